@@ -24,6 +24,32 @@ QList<ReplyResult> feedAll(ReplyReceiver &rx, const QByteArray &bytes)
     return out;
 }
 
+// Message boxes that stay open while `whileOpen` runs, as a modal box's own
+// event loop lets the line deliver bytes meanwhile.
+struct ModalDialogs : ScriptedDialogs {
+    void message(const QString &text, const QString &caption, MessageButtons buttons) override
+    {
+        ScriptedDialogs::message(text, caption, buttons);
+        ++open;
+        maxOpen = std::max(maxOpen, open);
+        if (whileOpen) {
+            auto run = whileOpen;
+            run();
+        }
+        --open;
+    }
+    std::function<void()> whileOpen;
+    int open = 0;
+    int maxOpen = 0;
+};
+
+QByteArray BadEtxFrame(std::uint8_t code)
+{
+    QByteArray bad = ReplyFrame({0xA0, code, 0x00});
+    bad[16] = 0x00;
+    return bad;
+}
+
 struct LinkFixture {
     LinkFixture()
     {
@@ -39,7 +65,7 @@ struct LinkFixture {
                          [this](int panel, const QString &t) { status[panel] = t; });
         link->Trans_Create(QStringLiteral("/dev/ttyFAKE"));
     }
-    ScriptedDialogs dialogs;
+    ModalDialogs dialogs;
     FakeTransport *line;
     std::unique_ptr<CameraLink> link;
     QStringList replies;
@@ -289,6 +315,167 @@ private slots:
         QVERIFY(f.link->CnctDataLink(QStringLiteral("/dev/ttyFAKE"), 9600));
         f.link->send({0x31, 0x60, 0x00});
         QCOMPARE(f.line->writes.size(), 1);
+    }
+
+    void openFailureNamesDeviceAndReason()
+    {
+        ScriptedDialogs dialogs;
+        auto *line = new FakeTransport;
+        line->openSucceeds = false;
+        line->openError = QStringLiteral("permission denied");
+        CameraLink link(line, dialogs);
+        line->setParent(&link);
+        QVERIFY(!link.Trans_Create(QStringLiteral("/dev/ttyUSB3")));
+        QCOMPARE(dialogs.texts(),
+                 QStringList{QStringLiteral("オープンエラー ErrorCode = -1\n/dev/ttyUSB3: permission denied")});
+    }
+
+    void everyLossReportedOnce_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("resource error") << 0;
+        QTest::newRow("end of file") << 1;
+        QTest::newRow("error without data") << 2;
+    }
+    void everyLossReportedOnce()
+    {
+        QFETCH(int, how);
+        LinkFixture f;
+        f.link->send({0x31, 0x60, 0x00});
+        f.line->feed(ReplyFrame({0xA0, 0x60, 0x00}).left(7)); // mid-frame
+        const std::function<void()> ways[] = {[&] { f.line->unplug(); }, [&] { f.line->endOfFile(); },
+                                              [&] { f.line->errorWithoutData(); }};
+        ways[how]();
+        ways[how]();
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("lost")));
+        QVERIFY(!f.link->isOpen());
+        QCOMPARE(f.status[0], QStringLiteral("Comm. Lost"));
+        // Nothing more is sent or reported, and closing says nothing.
+        f.line->clearWrites();
+        f.link->send({0x31, 0x60, 0x00});
+        f.link->close();
+        QVERIFY(f.line->writes.isEmpty());
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        // Reopened, the half frame before the loss does not merge with the next reply.
+        QVERIFY(f.link->Trans_Create(QStringLiteral("/dev/ttyFAKE")));
+        f.line->reply({0xA0, 0x60, 0x05});
+        QCOMPARE(f.replies.size(), 1);
+        QCOMPARE(f.link->store().rep(3), std::uint8_t(0x05));
+    }
+
+    void lossInsideCloseOpensNoBox()
+    {
+        // Shut-down: dropping DTR on a dying device reports an error from inside close.
+        LinkFixture f;
+        f.line->lossInsideClose = true;
+        f.link->close();
+        QVERIFY(f.dialogs.messages.isEmpty());
+        QVERIFY(!f.link->isOpen());
+        // Camera > Load closes and reopens the line: that close is no loss either.
+        QVERIFY(f.link->CnctDataLink(QStringLiteral("/dev/ttyFAKE"), 9600));
+        QVERIFY(f.link->CnctDataLink(QStringLiteral("/dev/ttyFAKE"), 9600));
+        QVERIFY(f.dialogs.messages.isEmpty());
+        QVERIFY(!f.link->lineLost());
+        f.link->send({0x31, 0x60, 0x00});
+        QCOMPARE(f.line->writes.size(), 1);
+    }
+
+    void replyDuringBoxHandledWhenItCloses()
+    {
+        // The good reply comes while the "sr_err1" box is open; pressing OK is
+        // enough for it to be handled, no further byte needed.
+        LinkFixture f;
+        f.dialogs.whileOpen = [&] { f.line->feed(ReplyFrame({0xA0, 0x60, 0x07})); };
+        f.line->feed(BadEtxFrame(0x60));
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.replies, QStringList{QStringLiteral("A06007") + QString(24, u'0')});
+        QCOMPARE(f.link->heldBytes(), qsizetype(0));
+    }
+
+    void thousandBadEtxOpenOneBox_data()
+    {
+        QTest::addColumn<bool>("oneChunk");
+        QTest::newRow("in one delivery") << true;
+        QTest::newRow("frame by frame") << false;
+    }
+    void thousandBadEtxOpenOneBox()
+    {
+        QFETCH(bool, oneChunk);
+        LinkFixture f;
+        QSignalSpy counted(f.link.get(), &CameraLink::receiveErrorsCounted);
+        QByteArray noise;
+        for (int i = 0; i < 1000; ++i)
+            noise += BadEtxFrame(std::uint8_t(i));
+        if (oneChunk) {
+            f.line->feed(noise);
+        } else {
+            for (int i = 0; i < 1000; ++i)
+                f.line->feed(noise.mid(i * REPLY_FRAME_SIZE, REPLY_FRAME_SIZE));
+        }
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("sr_err1"));
+        QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("recv_chr"));
+        QCOMPARE(f.link->quietErrors(), 999);
+        QCOMPARE(f.status[3], QStringLiteral("E:999"));
+        QVERIFY(!counted.isEmpty());
+        QCOMPARE(counted.last().at(0).toInt(), 999);
+        QVERIFY(f.replies.isEmpty());
+        // A good reply ends the spell: the next bad frame has its box again.
+        f.line->reply({0xA0, 0x60, 0x00});
+        QCOMPARE(f.replies.size(), 1);
+        f.line->feed(BadEtxFrame(0x60));
+        QCOMPARE(f.dialogs.messages.size(), 2);
+        QCOMPARE(f.link->quietErrors(), 999);
+    }
+
+    void errorsWhileBoxOpenAreCounted()
+    {
+        // Noise keeps coming while the box is open: never a second box at once,
+        // and the count is on the status bar when it closes.
+        LinkFixture f;
+        f.dialogs.whileOpen = [&] {
+            for (int i = 0; i < 50; ++i)
+                f.line->feed(BadEtxFrame(0x60));
+        };
+        f.line->feed(BadEtxFrame(0x60));
+        QCOMPARE(f.dialogs.maxOpen, 1);
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.link->quietErrors(), 50);
+        QCOMPARE(f.status[3], QStringLiteral("E:50"));
+    }
+
+    void heldBytesAreBoundedAndDropsCounted()
+    {
+        // 100 KB arrive while a dispatch has a box open: the link keeps its
+        // bound, counts what it dropped, and the line recovers at the next reply.
+        LinkFixture f;
+        const qsizetype flood = 100 * 1024;
+        qsizetype heldAtMost = 0;
+        f.dialogs.whileOpen = [&] {
+            for (qsizetype sent = 0; sent < flood; sent += 1024) {
+                f.line->feed(QByteArray(1024, char(0x55)));
+                heldAtMost = std::max(heldAtMost, f.link->heldBytes());
+            }
+            // A frame begun before the drop point cannot be completed after it.
+            f.line->feed(ReplyFrame({0xA0, 0x60, 0x01}).left(9));
+        };
+        f.onReply = [&] {
+            if (f.replies.size() == 1)
+                f.dialogs.message(QStringLiteral("box in a decoder"), QStringLiteral("H7Q8"),
+                                  MessageButtons::OkCancel);
+        };
+        f.line->reply({0xA0, 0x60, 0x00});
+        QVERIFY(heldAtMost <= CameraLink::PENDING_LIMIT);
+        QCOMPARE(heldAtMost, CameraLink::PENDING_LIMIT);
+        QCOMPARE(f.link->droppedBytes(), flood + 9 - CameraLink::PENDING_LIMIT);
+        QVERIFY2(f.status[3].contains(QStringLiteral("D:%1").arg(f.link->droppedBytes())),
+                 qPrintable(f.status[3]));
+        QCOMPARE(f.link->heldBytes(), qsizetype(0));
+        f.dialogs.whileOpen = nullptr;
+        f.line->reply({0xA0, 0x60, 0x02});
+        QCOMPARE(f.replies.size(), 2);
+        QCOMPARE(f.link->store().rep(3), std::uint8_t(0x02));
     }
 };
 

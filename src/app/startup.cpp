@@ -49,6 +49,9 @@ ToolOptions ParseToolOptions(const QStringList &arguments)
             options.help = true;
         else
             options.error = QStringLiteral("unknown option: %1").arg(arg);
+        if (options.error.isEmpty() && (arg == QLatin1String("--port") || arg.startsWith(QLatin1String("--port=")))
+            && options.device.trimmed().isEmpty())
+            options.error = QStringLiteral("--port needs a device");
         if (!options.error.isEmpty())
             break;
     }

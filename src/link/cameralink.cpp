@@ -2,6 +2,8 @@
 
 #include "../ui/dialogs.h"
 
+#include <algorithm>
+
 namespace h7q8 {
 
 CameraLink::CameraLink(Transport *transport, Dialogs &dialogs, QObject *parent)
@@ -22,12 +24,18 @@ CameraLink::CameraLink(Transport *transport, Dialogs &dialogs, QObject *parent)
 
 bool CameraLink::CnctDataLink(const QString &device, int baud)
 {
+    m_closed = true; // closing the old line is no loss
     if (m_transport->isOpen())
         m_transport->close();
+    m_closed = false;
     m_device = device;
     m_baud = baud;
     if (!m_transport->open(device, baud)) {
-        m_dialogs.error(QStringLiteral("オープンエラー ErrorCode = %1").arg(-1));
+        QString text = QStringLiteral("オープンエラー ErrorCode = %1").arg(-1);
+        const QString reason = m_transport->errorString();
+        if (!reason.isEmpty())
+            text += QStringLiteral("\n%1: %2").arg(device, reason);
+        m_dialogs.error(text);
         return false;
     }
     m_lineLost = false;
@@ -36,6 +44,8 @@ bool CameraLink::CnctDataLink(const QString &device, int baud)
 
 void CameraLink::close()
 {
+    // Shut-down: whatever the dying line reports now opens no box.
+    m_closed = true;
     m_transport->close();
 }
 
@@ -66,7 +76,7 @@ void CameraLink::StxCommand(int count)
 {
     if (m_busy)
         return;
-    if (m_lineLost)
+    if (m_lineLost || m_closed)
         return; // reported once when the line went away; Load reopens it
     const bool defaultCursor = m_store.cmd(1) == 0xF1
                                || (m_store.cmd(2) == 0x20 && m_store.cmd(3) == 0x00);
@@ -80,6 +90,8 @@ void CameraLink::StxCommand(int count)
     const QByteArray frame(reinterpret_cast<const char *>(m_store.command.data()),
                            COMMAND_FRAME_SIZE);
     if (!m_transport->write(frame)) {
+        if (m_lineLost || m_closed)
+            return; // the line went away during the write: reported once already
         m_dialogs.error(QStringLiteral("入出力エラー ErrorCode = %1 (%2)")
                             .arg(-1)
                             .arg(m_transport->errorString()));
@@ -102,7 +114,7 @@ void CameraLink::SohCommand(std::span<const std::uint8_t, BLOCK_DATA_SIZE> image
         emit statusText(1, QStringLiteral("Busy"));
         return;
     }
-    if (m_lineLost)
+    if (m_lineLost || m_closed)
         return;
     m_busy = true;
     emit blockSendStarted();
@@ -116,6 +128,8 @@ void CameraLink::SohCommand(std::span<const std::uint8_t, BLOCK_DATA_SIZE> image
     const int pieces[][2] = {{0, 2}, {2, 512}, {514, 512}, {1026, 512}, {1538, 512}, {2050, 3}};
     for (const auto &piece : pieces) {
         if (!m_transport->write(frame.mid(piece[0], piece[1]))) {
+            if (m_lineLost || m_closed)
+                return;
             m_dialogs.error(QStringLiteral("入出力エラー ErrorCode = %1 (%2)")
                                 .arg(-1)
                                 .arg(m_transport->errorString()));
@@ -133,6 +147,7 @@ bool CameraLink::Trans_Create(const QString &device)
     m_receiver.reset();
     m_linkPhase = 2;
     m_busy = false;
+    resetCounts();
     return true;
 }
 
@@ -144,9 +159,18 @@ void CameraLink::cancel()
 
 void CameraLink::Comm1CommReceive(const QByteArray &bytes)
 {
-    m_pending.append(bytes);
     // A dispatch that opens a modal box runs a nested event loop; bytes that
     // arrive meanwhile wait here and are handled, in order, when it returns.
+    const qsizetype room = std::max<qsizetype>(PENDING_LIMIT - heldBytes(), 0);
+    if (bytes.size() > room) {
+        m_pending.append(bytes.constData(), room);
+        m_droppedBytes += bytes.size() - room;
+        // Whatever frame the held bytes end in cannot continue in the next ones.
+        m_breaks.push_back(m_pending.size());
+        m_countsChanged = true;
+    } else {
+        m_pending.append(bytes);
+    }
     if (!m_processing)
         processPending();
 }
@@ -154,11 +178,19 @@ void CameraLink::Comm1CommReceive(const QByteArray &bytes)
 void CameraLink::processPending()
 {
     m_processing = true;
-    int index = 0;
-    while (index < m_pending.size()) {
-        const auto byte = std::uint8_t(m_pending.at(index++));
+    for (;;) {
+        while (!m_breaks.empty() && m_breaks.front() <= m_pendingPos) {
+            m_receiver.reset();
+            m_breaks.erase(m_breaks.begin());
+        }
+        if (m_pendingPos >= m_pending.size())
+            break;
+        if (m_closed)
+            break; // shut down from inside a dispatch: nothing more is handled
+        const auto byte = std::uint8_t(m_pending.at(m_pendingPos++));
         switch (m_receiver.feed(byte)) {
         case ReplyResult::GoodReply:
+            m_errorSpell = false;
             if (m_linkPhase != 2)
                 break;
             m_store.reply = m_receiver.reply();
@@ -170,20 +202,70 @@ void CameraLink::processPending()
                 m_onReply();
             break;
         case ReplyResult::EtxError:
-            m_dialogs.message(QStringLiteral("sr_err1"), QStringLiteral("recv_chr"),
-                              MessageButtons::OkCancel);
+            onEtxError();
             break;
         default:
             break;
         }
+        // Handled bytes are let go now and then, so a long run of dispatches
+        // does not keep them all.
+        if (m_pendingPos >= PENDING_LIMIT) {
+            m_pending.remove(0, m_pendingPos);
+            for (qsizetype &at : m_breaks)
+                at -= m_pendingPos;
+            m_pendingPos = 0;
+        }
     }
     m_pending.clear();
+    m_pendingPos = 0;
+    m_breaks.clear();
     m_processing = false;
+    showCounts();
+}
+
+void CameraLink::onEtxError()
+{
+    // One box at a time, and one for a spell of noise: errors that come while
+    // it is open, or before the line gives a good reply again, are counted.
+    if (m_boxOpen || m_errorSpell) {
+        ++m_quietErrors;
+        m_countsChanged = true;
+        return;
+    }
+    m_errorSpell = true;
+    m_boxOpen = true;
+    m_dialogs.message(QStringLiteral("sr_err1"), QStringLiteral("recv_chr"),
+                      MessageButtons::OkCancel);
+    m_boxOpen = false;
+    showCounts();
+}
+
+void CameraLink::showCounts()
+{
+    if (!m_countsChanged)
+        return;
+    m_countsChanged = false;
+    QString text = QStringLiteral("E:%1").arg(m_quietErrors);
+    if (m_droppedBytes > 0)
+        text += QStringLiteral(" D:%1").arg(m_droppedBytes);
+    emit statusText(3, text);
+    emit receiveErrorsCounted(m_quietErrors, m_droppedBytes);
+}
+
+void CameraLink::resetCounts()
+{
+    m_errorSpell = false;
+    if (m_quietErrors == 0 && m_droppedBytes == 0)
+        return;
+    m_quietErrors = 0;
+    m_droppedBytes = 0;
+    emit statusText(3, QString());
+    emit receiveErrorsCounted(0, 0);
 }
 
 void CameraLink::onLineLost(const QString &reason)
 {
-    if (m_lineLost)
+    if (m_lineLost || m_closed)
         return;
     m_lineLost = true;
     m_receiver.reset();

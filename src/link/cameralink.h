@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 namespace h7q8 {
 
@@ -74,15 +75,33 @@ public:
     // Feeds received bytes as the line delivers them (Comm1CommReceive).
     void Comm1CommReceive(const QByteArray &bytes);
 
+    // Received bytes held while a dispatch runs. A 9600-baud line brings under
+    // 1 KB a second, so this loses nothing real; what comes beyond it is dropped
+    // and counted.
+    static constexpr qsizetype PENDING_LIMIT = 32 * 1024;
+    // Receive errors that did not open a box of their own (they came while the
+    // "sr_err1" box was open, or before the line gave a good reply again).
+    int quietErrors() const { return m_quietErrors; }
+    // Received bytes dropped because the held bytes reached PENDING_LIMIT.
+    qint64 droppedBytes() const { return m_droppedBytes; }
+    // Bytes received but not handled yet.
+    qsizetype heldBytes() const { return m_pending.size() - m_pendingPos; }
+
 signals:
     void statusText(int panel, const QString &text);
     void waitCursorChanged(bool wait);
     void blockSendStarted();  // the tabs are disabled while a block waits
     void blockSendWritten();  // the copy progress shows its end
+    // The counts behind status panel 3: receive errors without a box of their
+    // own, and bytes dropped while held bytes were at their bound.
+    void receiveErrorsCounted(int errors, qint64 droppedBytes);
 
 private:
     void processPending();
+    void onEtxError();
+    void showCounts();
     void onLineLost(const QString &reason);
+    void resetCounts();
 
     Transport *m_transport;
     Dialogs &m_dialogs;
@@ -92,8 +111,16 @@ private:
     int m_linkPhase = 0;
     bool m_waitCursor = false;
     bool m_lineLost = false;
+    bool m_closed = false;     // closed on purpose (shut-down): nothing is reported
     bool m_processing = false;
+    bool m_boxOpen = false;    // the "sr_err1" box
+    bool m_errorSpell = false; // an "sr_err1" box was shown and no good reply came since
+    bool m_countsChanged = false;
+    int m_quietErrors = 0;
+    qint64 m_droppedBytes = 0;
     QByteArray m_pending;
+    qsizetype m_pendingPos = 0;  // next byte of m_pending to handle
+    std::vector<qsizetype> m_breaks; // bytes were dropped after these positions: frames break there
     QString m_device;
     int m_baud = 9600;
     QTimer m_cursorTimer;

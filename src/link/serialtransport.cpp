@@ -1,5 +1,14 @@
 #include "serialtransport.h"
 
+#include <QPointer>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#endif
+
 namespace h7q8 {
 
 QString PortDeviceName(int portNumber)
@@ -13,11 +22,7 @@ QString PortDeviceName(int portNumber)
 
 SerialTransport::SerialTransport(QObject *parent) : Transport(parent)
 {
-    connect(&m_port, &QSerialPort::readyRead, this, [this] {
-        const QByteArray bytes = m_port.readAll();
-        if (!bytes.isEmpty())
-            emit bytesArrived(bytes);
-    });
+    connect(&m_port, &QSerialPort::readyRead, this, &SerialTransport::onReadyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialTransport::onError);
 }
 
@@ -35,23 +40,33 @@ bool SerialTransport::open(const QString &device, int baud)
     m_port.setParity(QSerialPort::NoParity);
     m_port.setStopBits(QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::HardwareControl);
-    if (!m_port.open(QIODevice::ReadWrite)) {
-        m_error = m_port.errorString();
+    m_port.setReadBufferSize(READ_BUFFER_LIMIT);
+    m_quiet = true;
+    const bool opened = m_port.open(QIODevice::ReadWrite);
+    if (!opened) {
+        m_quiet = false;
+        m_error = OpenFailureReason(device, m_port.error(), m_port.errorString());
+        m_port.clearError();
         return false;
     }
     // Pseudo-terminals refuse modem-line calls; that is not a failure to open.
     m_port.setDataTerminalReady(true);
     m_port.clearError();
+    m_quiet = false;
     m_error.clear();
     return true;
 }
 
 void SerialTransport::close()
 {
-    if (m_port.isOpen()) {
-        m_port.setDataTerminalReady(false);
-        m_port.close();
-    }
+    if (!m_port.isOpen())
+        return;
+    // A dead device fails these calls too; closing on purpose reports nothing.
+    m_quiet = true;
+    m_port.setDataTerminalReady(false);
+    m_port.close();
+    m_port.clearError();
+    m_quiet = false;
 }
 
 bool SerialTransport::isOpen() const
@@ -67,7 +82,11 @@ bool SerialTransport::write(const QByteArray &bytes)
         m_error = m_port.errorString();
         return false;
     }
-    return true;
+    // QSerialPort only queues the bytes; without this they would leave on a
+    // later pass of the event loop, after the repaints this dispatch caused.
+    // The descriptor is non-blocking: this hands over what the driver takes now.
+    m_port.flush();
+    return m_port.isOpen();
 }
 
 bool SerialTransport::dsr() const
@@ -76,14 +95,14 @@ bool SerialTransport::dsr() const
         return false;
     // pinoutSignals() is not const in Qt; asking does not change the port.
     auto &port = const_cast<QSerialPort &>(m_port);
+    m_quiet = true;
     const QSerialPort::PinoutSignals pins = port.pinoutSignals();
-    if (port.error() != QSerialPort::NoError) {
-        // The device cannot report its modem lines: a line that cannot say is
-        // not a line that says "off".
-        port.clearError();
-        return true;
-    }
-    return pins.testFlag(QSerialPort::DataSetReadySignal);
+    const bool failed = port.error() != QSerialPort::NoError;
+    port.clearError();
+    m_quiet = false;
+    // The device cannot report its modem lines: a line that cannot say is not
+    // a line that says "off".
+    return failed || pins.testFlag(QSerialPort::DataSetReadySignal);
 }
 
 QString SerialTransport::errorString() const
@@ -91,14 +110,113 @@ QString SerialTransport::errorString() const
     return m_error;
 }
 
+void SerialTransport::onReadyRead()
+{
+    // QSerialPort does not signal again for bytes that come while a handler
+    // runs (a modal box in a dispatch): read on until the port holds nothing.
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    const QPointer<SerialTransport> self(this);
+    while (m_port.isOpen()) {
+        const QByteArray bytes = m_port.readAll();
+        if (bytes.isEmpty())
+            break;
+        emit bytesArrived(bytes);
+        if (!self)
+            return;
+    }
+    m_delivering = false;
+    if (m_port.isOpen() && hungUp())
+        lose(QStringLiteral("the device hung up"));
+}
+
 void SerialTransport::onError(QSerialPort::SerialPortError error)
 {
-    if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError) {
-        if (!m_port.isOpen())
-            return;
-        m_error = m_port.errorString();
-        m_port.close();
-        emit lineLost(m_error);
+    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
+        return;
+    if (m_quiet || !m_port.isOpen())
+        return;
+    // A read that finds end of file is reported with whatever errno an earlier
+    // call left behind, so any error class can mean a lost line. Only a refused
+    // operation on a device that has not hung up is harmless.
+    if (error == QSerialPort::UnsupportedOperationError && !hungUp()) {
+        m_port.clearError();
+        return;
+    }
+    lose(hungUp() ? QStringLiteral("the device hung up") : m_port.errorString());
+}
+
+void SerialTransport::lose(const QString &reason)
+{
+    if (!m_port.isOpen())
+        return;
+    m_error = reason;
+    // Close first: a dead descriptor left open keeps the event loop spinning.
+    m_quiet = true;
+    m_port.close();
+    m_port.clearError();
+    m_quiet = false;
+    emit lineLost(m_error);
+}
+
+bool SerialTransport::hungUp() const
+{
+#ifdef Q_OS_UNIX
+    const int fd = int(m_port.handle());
+    if (fd < 0)
+        return false;
+    pollfd p{fd, POLLIN, 0};
+    int n;
+    do {
+        n = ::poll(&p, 1, 0);
+    } while (n < 0 && errno == EINTR);
+    return n > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+#else
+    return false;
+#endif
+}
+
+QString SerialTransport::OpenFailureReason(const QString &device, QSerialPort::SerialPortError error,
+                                           const QString &systemText)
+{
+#ifdef Q_OS_UNIX
+    // Qt folds several causes into one error class; asking the device
+    // directly tells them apart.
+    const QByteArray path = device.toLocal8Bit();
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        switch (errno) {
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+            return QStringLiteral("no such device");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("permission denied");
+        case EBUSY:
+            return QStringLiteral("busy");
+        default:
+            break;
+        }
+    } else {
+        const bool terminal = ::isatty(fd);
+        ::close(fd);
+        if (!terminal)
+            return QStringLiteral("not a serial port");
+        if (error == QSerialPort::PermissionError || error == QSerialPort::OpenError)
+            return QStringLiteral("busy");
+    }
+#endif
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("no such device");
+    case QSerialPort::PermissionError:
+        return QStringLiteral("permission denied");
+    case QSerialPort::OpenError:
+        return QStringLiteral("busy");
+    default:
+        return systemText.isEmpty() ? QStringLiteral("unknown error") : systemText;
     }
 }
 

@@ -9,7 +9,16 @@ bool FakeTransport::open(const QString &device, int)
     ++openCount;
     openedDevice = device;
     m_open = openSucceeds;
+    m_error = m_open ? QStringLiteral("fake line") : openError;
     return m_open;
+}
+
+void FakeTransport::close()
+{
+    const bool wasOpen = m_open;
+    m_open = false;
+    if (wasOpen && lossInsideClose)
+        emit lineLost(QStringLiteral("error inside close"));
 }
 
 bool FakeTransport::write(const QByteArray &bytes)
@@ -29,6 +38,24 @@ void FakeTransport::unplug()
 {
     m_open = false;
     emit lineLost(QStringLiteral("device removed"));
+}
+
+void FakeTransport::lose(const QString &reason)
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    emit lineLost(reason);
+}
+
+void FakeTransport::endOfFile()
+{
+    lose(QStringLiteral("the device hung up"));
+}
+
+void FakeTransport::errorWithoutData()
+{
+    lose(QStringLiteral("Error reading from device"));
 }
 
 QList<QByteArray> FakeTransport::frames() const

@@ -18,11 +18,11 @@ public:
     using Transport::Transport;
 
     bool open(const QString &device, int baud) override;
-    void close() override { m_open = false; }
+    void close() override;
     bool isOpen() const override { return m_open; }
     bool write(const QByteArray &bytes) override;
     bool dsr() const override { return m_open && dsrOn; }
-    QString errorString() const override { return QStringLiteral("fake line"); }
+    QString errorString() const override { return m_error; }
 
     // Delivers bytes as if the camera had sent them.
     void feed(const QByteArray &bytes) { emit bytesArrived(bytes); }
@@ -30,8 +30,18 @@ public:
     void reply(std::initializer_list<std::uint8_t> replyBytes);
     // Simulates the adapter being pulled out.
     void unplug();
+    // The ways a real port reports a line that went away. Each closes the
+    // line and reports it once, as SerialTransport does; a second report of
+    // the same loss (the dead device keeps failing) finds the line closed.
+    void endOfFile();             // readable, but a read gives 0 bytes
+    void errorWithoutData();      // an error class other than "resource", no bytes
+    // When set, close() reports a loss from inside the close, as a dying
+    // device does when DTR is dropped.
+    bool lossInsideClose = false;
 
     bool openSucceeds = true;
+    // The system's reason for a failed open; empty: the fake gives none.
+    QString openError;
     bool dsrOn = true;
     QString openedDevice;
     int openCount = 0;
@@ -44,7 +54,10 @@ public:
     void clearWrites() { writes.clear(); }
 
 private:
+    void lose(const QString &reason);
+
     bool m_open = false;
+    QString m_error = QStringLiteral("fake line");
 };
 
 // Reply bytes 1..15 as a complete, checked reply frame.

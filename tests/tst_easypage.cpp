@@ -564,7 +564,7 @@ private slots:
     {
         Tool tool;
         start(tool); // the usual load shows Preset "ON", PresetSet enabled
-        EasyPage &page = tool.window->easyPage();
+        EasyPage &page = tool.window->page<EasyPage>(PageEasy);
         QCOMPARE(tool.ctl<RadioGroup>("Preset")->itemIndex(), 1);
         QVERIFY(own(tool, "PresetSet"));
         click(tool.ctl<QPushButton>("PresetSet"));
@@ -581,7 +581,7 @@ private slots:
     {
         Tool tool;
         start(tool);
-        EasyPage &page = tool.window->easyPage();
+        EasyPage &page = tool.window->page<EasyPage>(PageEasy);
         clickItem(tool, "Preset", 0); // PresetSet stays enabled until the echo
         click(tool.ctl<QPushButton>("PresetSet"));
         QCOMPARE(tool.line->commands(), frames({"21 20 02 00", "21 20 00"}));
@@ -598,7 +598,7 @@ private slots:
     {
         Tool tool;
         start(tool);
-        EasyPage &page = tool.window->easyPage();
+        EasyPage &page = tool.window->page<EasyPage>(PageEasy);
         page.PresetSendFlag = 0;
         tool.seq().SendSuppressed = true;
         tool.ctl<RadioGroup>("Preset")->setItemIndex(0);
@@ -847,7 +847,7 @@ private slots:
         Tool tool;
         start(tool);
         click(tool.ctl<QCheckBox>("CurrentCheck"));
-        QVERIFY(tool.window->easyPage().WaitForArrival());
+        QVERIFY(tool.window->page<EasyPage>(PageEasy).WaitForArrival());
         QVERIFY(tool.line->commands().isEmpty());
 
         tool.ctl<TrackBar>("ZoomStepBar")->setValue(0x1200);

@@ -6,6 +6,7 @@
 #include "ui/controls.h"
 
 #include <QAction>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -155,15 +156,14 @@ private slots:
         Tool tool;
         tool.finishLoad();
         tool.line->clearWrites();
-        int hooks = 0;
-        tool.window->resetHooks.push_back([&] { ++hooks; });
+        QSignalSpy resets(tool.window.get(), &TFH7Q3::resetSent);
         tool.link().setLinkPhase(1);
         QTest::mouseClick(tool.ctl<QPushButton>("ResetButton"), Qt::LeftButton);
         QCOMPARE(tool.line->writes, QList<QByteArray>{CommandFrame({0xF1}, 1)});
         QCOMPARE(tool.window->statusPanelText(1), QStringLiteral("F1") + QString(26, u'0'));
         QCOMPARE(tool.link().linkPhase(), 2);
         QVERIFY(!tool.link().busy());
-        QCOMPARE(hooks, 1);
+        QCOMPARE(resets.count(), 1);
         QVERIFY(tool.ctl<QWidget>("PageControl1")->isEnabled());
         // The menu item does the same.
         tool.ctl<QAction>("Reset1")->trigger();
@@ -227,7 +227,7 @@ private slots:
     {
         Tool tool;
         tool.finishLoad();
-        auto *panel = tool.ctl<TFSH7Q3>("TFSH7Q3");
+        auto *panel = tool.topLevel<TFSH7Q3>("TFSH7Q3");
         QVERIFY(panel);
         QVERIFY(!panel->isVisible());
         tool.ctl<QAction>("SW1")->trigger();
@@ -270,7 +270,7 @@ private slots:
         Tool tool;
         tool.finishLoad();
         tool.window->SW1Click();
-        auto *b = tool.ctl<QPushButton>(button.toLatin1().constData());
+        auto *b = tool.window->switchPanel()->findChild<QPushButton *>(button);
         b->setFocus();
         tool.line->clearWrites();
         QTest::keyClicks(b, keys);
@@ -286,19 +286,35 @@ private slots:
     {
         Tool tool;
         tool.line->clearWrites();
-        QTest::mouseClick(tool.ctl<QPushButton>("push_up"), Qt::LeftButton);
+        QTest::mouseClick(tool.window->switchPanel()->findChild<QPushButton *>("push_up"), Qt::LeftButton);
         QVERIFY(tool.line->writes.isEmpty());
     }
 
     void maskViewExistsHidden()
     {
         Tool tool;
-        auto *view = tool.ctl<TFMH7Q3>("TFMH7Q3");
+        auto *view = tool.topLevel<TFMH7Q3>("TFMH7Q3");
         QVERIFY(view);
         QVERIFY(!view->isVisible());
         QCOMPARE(view->windowTitle(), QStringLiteral("H7Q3-Mask"));
         QVERIFY(view->findChild<QWidget *>("Panel9"));
         QVERIFY(view->findChild<QWidget *>("Shape1"));
+    }
+
+    // The mask view reuses names of the CCD Defect page; looking a control up
+    // in the main window must never reach into the mask view.
+    void maskViewNamesStayInTheMaskView()
+    {
+        Tool tool;
+        auto *view = tool.topLevel<TFMH7Q3>("TFMH7Q3");
+        QVERIFY(view);
+        QVERIFY(!tool.window->isAncestorOf(view));
+        for (const char *name : {"Panel9", "Shape1"}) {
+            QWidget *inView = view->findChild<QWidget *>(name);
+            QVERIFY(inView);
+            QVERIFY(tool.window->findChild<QWidget *>(name) != inView);
+            QVERIFY(tool.window->context().ctl<QWidget>(QString::fromLatin1(name)) != inView);
+        }
     }
 };
 

@@ -4,6 +4,7 @@
 #include "support/fixture.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 using namespace h7q8;
@@ -117,7 +118,7 @@ private slots:
         auto *maskPos = tool.ctl<QLineEdit>("MASK_POS");
         QCOMPARE(maskPos->text(), QStringLiteral("64"));
         tool.answer(); // step 0
-        maskPos->setText(QStringLiteral("300"));  // low 8 bits: 0x2C
+        maskPos->setText(QStringLiteral("44")); // 0x2C
         tool.line->clearWrites();
         tool.answer();
         QCOMPARE(tool.line->commands(4), QList<QByteArray>{Bytes("31 57 01 2C")});
@@ -253,8 +254,11 @@ private slots:
         QCOMPARE(tool.dialogs.texts(), QStringList{QStringLiteral("Camera Connection changed (DR OFF)")});
         QCOMPARE(tool.dialogs.messages[0].caption, QStringLiteral("H7Q8"));
         QVERIFY(tool.line->writes.isEmpty());
-        // At start the Easy page stays disabled... only because nothing enabled it.
         QCOMPARE(tool.seq().TransferStep, 0);
+        // No load ended, so the Easy page stays disabled: a click sends nothing.
+        QVERIFY(!tool.ctl<QWidget>("Panel4")->isEnabled());
+        QTest::mouseClick(tool.ctl<QPushButton>("RevSet"), Qt::LeftButton);
+        QVERIFY(tool.line->writes.isEmpty());
     }
 
     void openFailureSkipsTheLoad()
@@ -267,6 +271,7 @@ private slots:
         QVERIFY(tabs->isTabVisible(PageEasy));
         QVERIFY(tabs->isTabVisible(PageEasy2));
         QCOMPARE(tabs->currentIndex(), int(PageEasy));
+        QVERIFY(!tool.ctl<QWidget>("Panel4")->isEnabled());
     }
 
     void reloadReopensLostLine()

@@ -1,10 +1,11 @@
 #include "mainwindow.h"
 
-#include "../pages/easypage.h"
+#include "../pages/page.h"
+#include "../pages/pagekit.h"
 #include "../pages/statusdecoder.h"
-#include "../pages/titleeditor.h"
 #include "../ui/controls.h"
 #include "auxwindows.h"
+#include "pagetable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,32 +26,11 @@
 namespace h7q8 {
 
 namespace {
-struct PageDef {
-    const char *sheet, *caption, *panel;
-};
-// By PageKind; the Easy2 and AF pages have no panel that loads disable.
-const PageDef PAGE_DEFS[PAGE_COUNT] = {
-    {"TabSheet1", "CCD Defect", "Panel3"}, {"TabSheet2", "Debug", "Panel2"},
-    {"TabSheet5", "Kizu", "Panel6"},       {"CopySheet", "Copy", "Panel7"},
-    {"TabSheet3", "Easy", "Panel4"},       {"TabSheet4", "Line", "Panel5"},
-    {"TabSheet6", "Easy2", nullptr},       {"TabSheet7", "AF", nullptr},
-};
-
 QLabel *label(const char *name, const QString &text, QWidget *parent, int x, int y)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->move(x, y);
+    QLabel *l = kit::label(parent, name, text, {x, y, 0, 0});
     l->adjustSize();
     return l;
-}
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent, QRect geometry)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(geometry);
-    return b;
 }
 } // namespace
 
@@ -79,11 +59,18 @@ TFH7Q3::TFH7Q3(Transport *transport, const QString &device, Dialogs *dialogs, QW
         timer->setObjectName(QString::fromLatin1(name));
         timer->setInterval(interval);
     }
-    // The auxiliary windows exist from the start, hidden.
-    m_maskView = new TFMH7Q3(this);
-    m_switchPanel = new TFSH7Q3([this](int code) { SW_push(code); }, this);
+    // The auxiliary windows exist from the start, hidden. They are top-level
+    // windows of their own, outside this window's tree, so that their control
+    // names (Panel9, Shape1) are never taken for the pages' controls.
+    m_maskView = std::make_unique<TFMH7Q3>(nullptr);
+    m_switchPanel = std::make_unique<TFSH7Q3>([this](int code) { SW_push(code); }, nullptr);
     FormCreate();
-    connect(m_pageControl, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+    connect(m_pageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_shownPage != index && m_shownPage >= 0 && m_shownPage < PAGE_COUNT)
+            m_pages[std::size_t(m_shownPage)]->left();
+        m_shownPage = index;
+        PageControl1Change();
+    });
 }
 
 TFH7Q3::~TFH7Q3()
@@ -136,9 +123,9 @@ void TFH7Q3::buildWindow()
     m_pwl->setGeometry(269, 12, 43, 23);
     m_pwl->hide();
 
-    button("CancelPush", QStringLiteral("Cancel"), base, {502, 12, 65, 25});
-    button("ResetButton", QStringLiteral("Reset"), base, {579, 12, 65, 25});
-    button("ExitButton", QStringLiteral("Exit"), base, {655, 12, 65, 25});
+    kit::button(base, "CancelPush", QStringLiteral("Cancel"), {502, 12, 65, 25});
+    kit::button(base, "ResetButton", QStringLiteral("Reset"), {579, 12, 65, 25});
+    kit::button(base, "ExitButton", QStringLiteral("Exit"), {655, 12, 65, 25});
 
     m_pageControl = new QTabWidget(base);
     m_pageControl->setObjectName(QStringLiteral("PageControl1"));
@@ -201,38 +188,37 @@ void TFH7Q3::buildMenu()
 
 void TFH7Q3::buildPages()
 {
-    for (const PageDef &def : PAGE_DEFS) {
+    for (const PageRow &row : PageTable()) {
+        Q_ASSERT(row.kind == m_pageControl->count());
         auto *sheet = new QWidget;
-        sheet->setObjectName(QString::fromLatin1(def.sheet));
-        m_pageControl->addTab(sheet, QString::fromLatin1(def.caption));
-        if (def.panel) {
-            auto *panel = new QWidget(sheet);
-            panel->setObjectName(QString::fromLatin1(def.panel));
-            panel->setGeometry(0, 0, 712, 466);
-            m_pagePanels.append(panel);
+        sheet->setObjectName(QString::fromLatin1(row.sheet));
+        m_pageControl->addTab(sheet, QString::fromLatin1(row.caption));
+        Page *page = row.make(*m_context, this);
+        page->build(sheet);
+        m_pages[row.kind] = page;
+        if (row.loadPanel) {
+            auto *panel = sheet->findChild<QWidget *>(QString::fromLatin1(row.loadPanel));
+            Q_ASSERT_X(panel, row.sheet, "the page did not build its load panel");
+            if (panel)
+                m_pagePanels.append(panel);
         }
     }
-    // The Easy2 load reads the mask position from here.
-    auto *maskPos = new QLineEdit(QStringLiteral("64"), m_pageControl->widget(PageEasy2));
-    maskPos->setObjectName(QStringLiteral("MASK_POS"));
-    maskPos->setGeometry(8, 8, 40, 23);
 }
 
 void TFH7Q3::installPages()
 {
-    // Construction first, then each page's behaviour and its place in the dispatch.
-    BuildEasyPage(findChild<QWidget *>(QStringLiteral("Panel4")));
-
+    // Every page is built before any behaviour is installed: the common decoder
+    // and some handlers reach controls of other pages.
     m_decoder = new StatusDecoder(*m_context, this);
-    m_titleEditor = new TitleEditor(*m_context, this);
-    m_easy = new EasyPage(*m_context, *m_decoder, *m_titleEditor, this);
-    m_decoder->TitlePartMerge = [this](int part, const std::uint8_t *codes) {
-        m_titleEditor->TitlePartMerge(part, codes);
-    };
-
+    m_context->common = m_decoder;
     ReplyDecoders &d = m_seq->decoders;
     d.common = [this] { m_decoder->Trans_end_common(); };
-    d.page[PageEasy] = [this] { m_easy->Trans_end_easy(); };
+    for (Page *page : m_pages) {
+        page->install();
+        const int kind = m_pageControl->indexOf(page->sheet());
+        d.page[std::size_t(kind)] = [page] { page->decode(); };
+        m_seq->setPageLoad(kind, page);
+    }
     d.hidden = [this] { m_decoder->Trans_cstm_hidden(); };
 }
 
@@ -266,25 +252,25 @@ void TFH7Q3::wire()
 void TFH7Q3::FormCreate()
 {
     m_seq->clearQueue();
-    for (int page : {PageCcdDefect, PageDebug, PageKizu, PageCopy})
-        m_pageControl->setTabVisible(page, false);
-    m_pageControl->setTabVisible(PageEasy, true);
-    m_pageControl->setTabVisible(PageLine, false);
-    m_pageControl->setTabVisible(PageEasy2, true);
-    m_pageControl->setTabVisible(PageAF, false);
-    if (auto *complete2 = findChild<QWidget *>(QStringLiteral("complete2")))
-        complete2->hide();
+    for (const PageRow &row : PageTable())
+        m_pageControl->setTabVisible(row.kind, row.shownAtStart);
+    for (Page *page : m_pages)
+        page->beforeStart();
     m_pwl->setText(QString());
     m_attempts = 0;
     m_pageControl->setCurrentIndex(PageEasy);
+    m_shownPage = PageEasy;
     m_seq->SendSuppressed = false;
+    // The pages stay disabled until the first load ends: without a camera
+    // (port not opened, DSR off) they offer nothing to click.
+    setPagePanelsEnabled(false);
     m_title->setText(QStringLiteral(" H7Q8 Camera Adjust Tool"));
     m_title->adjustSize();
     if (!m_link->Trans_Create(m_device))
         return;
     ReLoadClick();
-    if (auto *currentCheck = findChild<QAbstractButton *>(QStringLiteral("CurrentCheck")))
-        currentCheck->setChecked(false);
+    for (Page *page : m_pages)
+        page->afterStart();
 }
 
 void TFH7Q3::FormDestroy()
@@ -308,6 +294,13 @@ void TFH7Q3::ReLoadClick()
     m_seq->ReLoadClick();
 }
 
+void TFH7Q3::CancelPushClick()
+{
+    m_seq->cancel();
+    for (Page *page : m_pages)
+        page->cancelled();
+}
+
 void TFH7Q3::Reset1Click()
 {
     if (!Trans_chk())
@@ -316,8 +309,9 @@ void TFH7Q3::Reset1Click()
     m_link->Cursor_set(false);
     m_link->setLinkPhase(2);
     m_link->setBusy(false);
-    for (auto &hook : resetHooks)
-        hook();
+    for (Page *page : m_pages)
+        page->resetSent();
+    emit resetSent();
     setPageControlEnabled(true);
 }
 
@@ -358,11 +352,11 @@ void TFH7Q3::OnePush1Click()
 void TFH7Q3::pwlChange(const QString &text)
 {
     if (text == QLatin1String("wmek") || text == QLatin1String("WMEK")) {
-        for (int page : {PageCcdDefect, PageDebug, PageKizu, PageCopy, PageLine})
-            m_pageControl->setTabVisible(page, true);
-        for (const char *name : {"CtopOK2", "ptocOk"})
-            if (auto *w = findChild<QWidget *>(QString::fromLatin1(name)))
-                w->setVisible(true);
+        for (const PageRow &row : PageTable())
+            if (row.shownInService)
+                m_pageControl->setTabVisible(row.kind, true);
+        for (Page *page : m_pages)
+            page->serviceModeEntered();
         m_pwl->hide();
         return;
     }
@@ -400,19 +394,6 @@ void TFH7Q3::setPagePanelsEnabled(bool enabled)
 {
     for (QWidget *panel : m_pagePanels)
         panel->setEnabled(enabled);
-}
-
-void TFH7Q3::enableWhiteBalanceControls()
-{
-    for (const char *name : {"wb_select", "AWB", "ATWBar", "AWBBar", "WB"})
-        if (auto *w = findChild<QWidget *>(QString::fromLatin1(name)))
-            w->setEnabled(true);
-}
-
-QString TFH7Q3::maskPosText() const
-{
-    auto *edit = findChild<QLineEdit *>(QStringLiteral("MASK_POS"));
-    return edit ? edit->text() : QString();
 }
 
 void TFH7Q3::setOrderCaption(const QString &caption)

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -22,10 +23,9 @@ class QTabWidget;
 
 namespace h7q8 {
 
-class EasyPage;
+class Page;
 class StatusDecoder;
 class TFSH7Q3;
-class TitleEditor;
 class TFMH7Q3;
 class UpDown;
 
@@ -44,8 +44,12 @@ public:
     PageContext &context() { return *m_context; }
     SharedState &shared() { return m_shared; }
     StatusDecoder &statusDecoder() { return *m_decoder; }
-    EasyPage &easyPage() { return *m_easy; }
-    TitleEditor &titleEditor() { return *m_titleEditor; }
+    // The page of kind `kind`, as its own class.
+    Page *page(int kind) const { return m_pages.at(std::size_t(kind)); }
+    template <class P> P &page(int kind) const { return *qobject_cast<P *>(page(kind)); }
+    // The auxiliary windows: top-level windows of their own, not children of this one.
+    TFSH7Q3 *switchPanel() const { return m_switchPanel.get(); }
+    TFMH7Q3 *maskView() const { return m_maskView.get(); }
     Dialogs &dialogs() { return *m_dialogs; }
 
     // The protocol routines, by their names.
@@ -53,7 +57,7 @@ public:
     void StxCommand(int count) { m_link->StxCommand(count); }
     // Camera > Load; after the line was lost it first reopens the same device.
     void ReLoadClick();
-    void CancelPushClick() { m_seq->cancel(); }
+    void CancelPushClick();
     void Reset1Click();
     void ExitClick();
     void SW1Click();
@@ -67,16 +71,15 @@ public:
     int serviceAttempts() const { return m_attempts; }
     QString statusPanelText(int panel) const;
 
-    // Run by Reset; the copy functions close their data file here.
-    std::vector<std::function<void()>> resetHooks;
-
     // LoadHost
     int pageOnShow() const override;
     void setPageControlEnabled(bool enabled) override;
     void setPagePanelsEnabled(bool enabled) override;
-    void enableWhiteBalanceControls() override;
-    QString maskPosText() const override;
     void setOrderCaption(const QString &caption) override;
+
+signals:
+    // Reset went to the camera; every page has taken note (a copy closed its file).
+    void resetSent();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -99,8 +102,8 @@ private:
     std::unique_ptr<PageContext> m_context;
     SharedState m_shared;
     StatusDecoder *m_decoder = nullptr;
-    TitleEditor *m_titleEditor = nullptr;
-    EasyPage *m_easy = nullptr;
+    std::array<Page *, PAGE_COUNT> m_pages{};
+    int m_shownPage = PageEasy;
 
     QTabWidget *m_pageControl = nullptr;
     QLabel *m_order = nullptr;
@@ -111,8 +114,8 @@ private:
     QList<QLabel *> m_statusPanels;
     QList<QWidget *> m_pagePanels;
     QAction *m_onePush = nullptr;
-    TFSH7Q3 *m_switchPanel = nullptr;
-    TFMH7Q3 *m_maskView = nullptr;
+    std::unique_ptr<TFSH7Q3> m_switchPanel;
+    std::unique_ptr<TFMH7Q3> m_maskView;
     int m_attempts = 0;
     bool m_closed = false;
 };

@@ -2,6 +2,8 @@
 
 #include "../link/frame.h"
 #include "../ui/controls.h"
+#include "bindings.h"
+#include "pagekit.h"
 #include "statusdecoder.h"
 #include "titleeditor.h"
 
@@ -33,10 +35,59 @@ void setOwnEnabled(QWidget *w, bool on)
 
 } // namespace
 
-EasyPage::EasyPage(PageContext &ctx, StatusDecoder &decoder, TitleEditor &title, QObject *parent)
-    : QObject(parent), m_ctx(ctx), m_decoder(decoder), m_title(title)
+EasyPage::EasyPage(PageContext &ctx, QObject *parent) : Page(ctx, parent)
 {
     setObjectName(QStringLiteral("EasyPage"));
+}
+
+EasyPage::~EasyPage() = default;
+
+void EasyPage::build(QWidget *sheet)
+{
+    setSheet(sheet);
+    auto *panel4 = new QWidget(sheet);
+    panel4->setObjectName(QStringLiteral("Panel4"));
+    panel4->setGeometry(0, 0, 712, 466);
+    BuildEasyPage(panel4);
+}
+
+int EasyPage::endStep() const
+{
+    return 13;
+}
+
+LoadCommand EasyPage::loadStep(int step, QString &)
+{
+    if (step == 0) {
+        // White balance may have been locked by an EEPROM word a former load saw.
+        for (const char *name : {"wb_select", "AWB", "ATWBar", "AWBBar", "WB"})
+            if (auto *w = ctl<QWidget>(name))
+                w->setEnabled(true);
+    }
+    if (step < 12)
+        return command({0x31, 0x60, std::uint8_t(step)});
+    return command({0x31, 0x0C, 0x01, 0x51});
+}
+
+void EasyPage::afterStart()
+{
+    if (m_currentCheck)
+        m_currentCheck->setChecked(false);
+}
+
+void EasyPage::decode()
+{
+    Trans_end_easy();
+}
+
+void EasyPage::install()
+{
+    m_decoder = m_ctx.common;
+    m_bind = new Bindings(m_ctx, sheet(), this);
+    m_titleEditor = new TitleEditor(m_ctx, this);
+    m_decoder->TitlePartMerge = [this](int part, const std::uint8_t *codes) {
+        m_titleEditor->TitlePartMerge(part, codes);
+    };
 
     m_blc = find<RadioGroup>("BLC");
     m_peak = find<RadioGroup>("PEAK");
@@ -85,27 +136,27 @@ EasyPage::EasyPage(PageContext &ctx, StatusDecoder &decoder, TitleEditor &title,
     m_autoFocus = find<QCheckBox>("AutoFocus");
 
     // Radio groups and check boxes that send their value as the last byte.
-    connectCheck("HRev", {0x21, 0x1D, 0x05});
-    connectCheck("VRev", {0x21, 0x1D, 0x04});
-    connectRadio("PosiNega", {0x21, 0x1D, 0x07});
-    connectRadio("Freeze", {0x21, 0x1A, 0x03});
-    connectRadio("Initial", {0x21, 0x49}, true);
-    connectRadio("Select", {0x21, 0x1A, 0x04});
-    connectRadio("Priority", {0x21, 0x1A, 0x05});
-    connectRadio("wb_select", {0x21, 0x1B, 0x00});
-    connectRadio("Color", {0x21, 0x1B, 0x07});
-    connectRadio("Sync", {0x21, 0x1C, 0x00}, true);
-    connectRadio("Gamma", {0x21, 0x59, 0x00});
-    connectRadio("Mark", {0x21, 0x56, 0x00});
-    connectRadio("PoOSD", {0x21, 0x52, 0x03});
-    connectRadio("PoOSDUD", {0x21, 0x52, 0x04});
-    connectRadio("langu_sel", {0x21, 0x5B, 0x00});
-    connectCheck("AutoFocus", {0x21, 0x45, 0x02});
-    connectRadio("DigitalZoom", {0x21, 0x45, 0x06}, true);
-    connectRadio("AFSleep", {0x21, 0x45, 0x08});
-    connectRadio("ZoomMag", {0x21, 0x45, 0x09});
-    connectRadio("ZOOMTR", {0x21, 0x5A, 0x00});
-    connectRadio("PushSW", {0x21, 0x52, 0x02});
+    m_bind->check("HRev", {0x21, 0x1D, 0x05});
+    m_bind->check("VRev", {0x21, 0x1D, 0x04});
+    m_bind->radio("PosiNega", {0x21, 0x1D, 0x07});
+    m_bind->radio("Freeze", {0x21, 0x1A, 0x03});
+    m_bind->radio("Initial", {0x21, 0x49}, true);
+    m_bind->radio("Select", {0x21, 0x1A, 0x04});
+    m_bind->radio("Priority", {0x21, 0x1A, 0x05});
+    m_bind->radio("wb_select", {0x21, 0x1B, 0x00});
+    m_bind->radio("Color", {0x21, 0x1B, 0x07});
+    m_bind->radio("Sync", {0x21, 0x1C, 0x00}, true);
+    m_bind->radio("Gamma", {0x21, 0x59, 0x00});
+    m_bind->radio("Mark", {0x21, 0x56, 0x00});
+    m_bind->radio("PoOSD", {0x21, 0x52, 0x03});
+    m_bind->radio("PoOSDUD", {0x21, 0x52, 0x04});
+    m_bind->radio("langu_sel", {0x21, 0x5B, 0x00});
+    m_bind->check("AutoFocus", {0x21, 0x45, 0x02});
+    m_bind->radio("DigitalZoom", {0x21, 0x45, 0x06}, true);
+    m_bind->radio("AFSleep", {0x21, 0x45, 0x08});
+    m_bind->radio("ZoomMag", {0x21, 0x45, 0x09});
+    m_bind->radio("ZOOMTR", {0x21, 0x5A, 0x00});
+    m_bind->radio("PushSW", {0x21, 0x52, 0x02});
 
     connectInterlocked("BLC", "PEAK", {0x21, 0x18, 0x00});
     connectInterlocked("PEAK", "BLC", {0x21, 0x48, 0x00, 0x00}, 5);
@@ -141,30 +192,30 @@ EasyPage::EasyPage(PageContext &ctx, StatusDecoder &decoder, TitleEditor &title,
         connect(m_markRight, &QPushButton::clicked, this, [this] { MarkMove(1, 0); });
 
     // Track bars: each sends its position through its own throttle timer.
-    connectBar("Rgain", "RTimer", {0x21, 0x1B, 0x02});
-    connectBar("BGain", "BTimer", {0x21, 0x1B, 0x03});
-    connectBar("ATWBar", "ATWBarTimer", {0x21, 0x1B, 0x05}, true);
-    connectBar("AWBBar", "AWBBarTimer", {0x21, 0x1B, 0x06}, true);
-    connectBar("AGCBar", "AGCTimer", {0x21, 0x1A, 0x01});
-    connectBar("SENSBar", "SENSTimer", {0x21, 0x1A, 0x02});
-    connectBar("HGainBar", "HGainTimer", {0x21, 0x47, 0x00});
-    connectBar("VGainBar", "VGainTimer", {0x21, 0x47, 0x01});
-    connectBar("PeakOnBar", "PeakOnTimer", {0x21, 0x48, 0x00, 0x01});
-    connectBar("ALCAutoBar", "ALCAutoTimer", {0x21, 0x48, 0x01, 0x01, 0x00});
-    connectBar("ALCFixBar", "ALCFixTimer", {0x21, 0x48, 0x01, 0x01, 0x01});
-    connectBar("AESAutoBar", "AESAutoTimer", {0x21, 0x48, 0x02, 0x01, 0x00});
-    connectBar("BLCSensBar", "BLCSensTimer", {0x21, 0x50});
-    connectBar("ZoomSpeedBar", "ZoomSpeedTimer", {0x21, 0x45, 0x05});
-    connectBar("FocusSpeedBar", "FocusSpeedTimer", {0x21, 0x45, 0x07});
-    connectEditBar("PhaseBar", "PhaseTimer", m_phaseLevel);
-    connectEditBar("ZoomStepBar", "ZoomStepTimer", m_zoomStep);
-    connectEditBar("FocusStepBar", "FocusStepTimer", m_focusStep, true);
+    m_bind->bar("Rgain", "RTimer", {0x21, 0x1B, 0x02});
+    m_bind->bar("BGain", "BTimer", {0x21, 0x1B, 0x03});
+    m_bind->bar("ATWBar", "ATWBarTimer", {0x21, 0x1B, 0x05}, true);
+    m_bind->bar("AWBBar", "AWBBarTimer", {0x21, 0x1B, 0x06}, true);
+    m_bind->bar("AGCBar", "AGCTimer", {0x21, 0x1A, 0x01});
+    m_bind->bar("SENSBar", "SENSTimer", {0x21, 0x1A, 0x02});
+    m_bind->bar("HGainBar", "HGainTimer", {0x21, 0x47, 0x00});
+    m_bind->bar("VGainBar", "VGainTimer", {0x21, 0x47, 0x01});
+    m_bind->bar("PeakOnBar", "PeakOnTimer", {0x21, 0x48, 0x00, 0x01});
+    m_bind->bar("ALCAutoBar", "ALCAutoTimer", {0x21, 0x48, 0x01, 0x01, 0x00});
+    m_bind->bar("ALCFixBar", "ALCFixTimer", {0x21, 0x48, 0x01, 0x01, 0x01});
+    m_bind->bar("AESAutoBar", "AESAutoTimer", {0x21, 0x48, 0x02, 0x01, 0x00});
+    m_bind->bar("BLCSensBar", "BLCSensTimer", {0x21, 0x50});
+    m_bind->bar("ZoomSpeedBar", "ZoomSpeedTimer", {0x21, 0x45, 0x05});
+    m_bind->bar("FocusSpeedBar", "FocusSpeedTimer", {0x21, 0x45, 0x07});
+    m_bind->editBar("PhaseBar", "PhaseTimer", m_phaseLevel);
+    m_bind->editBar("ZoomStepBar", "ZoomStepTimer", m_zoomStep);
+    m_bind->editBar("FocusStepBar", "FocusStepTimer", m_focusStep, true);
 
     // The BLC area boxes share one timer that sends all six area bytes.
     m_blcAreaTimer = new BarTimer(QStringLiteral("BLCAreaTimer"), BarInterval, this);
     m_blcAreaTimer->setTick([this] { BLCAreaTick(); });
     for (int n = 1; n <= 48; ++n) {
-        auto *box = m_ctx.ctl<QCheckBox>(QStringLiteral("BLCCheck%1").arg(n, 2, 10, QLatin1Char('0')));
+        auto *box = ctl<QCheckBox>(QStringLiteral("BLCCheck%1").arg(n, 2, 10, QLatin1Char('0')));
         m_blcArea[n - 1] = box;
         if (box)
             connect(box, &QCheckBox::toggled, this, [this] {
@@ -219,50 +270,14 @@ BarTimer *EasyPage::barTimer(const QString &name) const
 {
     if (m_blcAreaTimer && m_blcAreaTimer->objectName() == name)
         return m_blcAreaTimer;
-    for (const BarBinding &b : m_bars)
-        if (b.timer->objectName() == name)
-            return b.timer;
-    return nullptr;
+    return m_bind ? m_bind->barTimer(name) : nullptr;
 }
 
 // ---- sending -------------------------------------------------------------
 
 void EasyPage::send(const std::vector<std::uint8_t> &bytes, int count)
 {
-    m_ctx.link.send(bytes, count);
-}
-
-void EasyPage::connectRadio(const char *name, std::vector<std::uint8_t> prefix, bool disableSelf,
-                            int count)
-{
-    auto *group = find<RadioGroup>(name);
-    if (!group)
-        return;
-    connect(group, &RadioGroup::itemIndexChanged, this,
-            [this, group, prefix = std::move(prefix), disableSelf, count](int item) {
-                // A cleared group shows no value to send.
-                if (item < 0 || !m_ctx.Trans_chk())
-                    return;
-                if (disableSelf)
-                    group->setEnabled(false);
-                auto bytes = prefix;
-                bytes.push_back(std::uint8_t(item));
-                send(bytes, count);
-            });
-}
-
-void EasyPage::connectCheck(const char *name, std::vector<std::uint8_t> prefix)
-{
-    auto *box = find<QCheckBox>(name);
-    if (!box)
-        return;
-    connect(box, &QCheckBox::toggled, this, [this, prefix = std::move(prefix)](bool checked) {
-        if (!m_ctx.Trans_chk())
-            return;
-        auto bytes = prefix;
-        bytes.push_back(checked ? 1 : 0);
-        send(bytes);
-    });
+    m_bind->send(bytes, count);
 }
 
 // The interlocked pairs BLC/PEAK and ALC/AES: a group's write is outstanding
@@ -290,71 +305,12 @@ void EasyPage::connectInterlocked(const char *name, const char *partnerName,
             });
 }
 
-// ---- track bars ------------------------------------------------------------
-
-void EasyPage::connectBar(const char *barName, const char *timerName,
-                          std::vector<std::uint8_t> prefix, bool unchecked)
-{
-    auto *bar = find<TrackBar>(barName);
-    if (!bar)
-        return;
-    BarBinding &b = m_bars.emplace_back();
-    b.bar = bar;
-    b.timer = new BarTimer(QString::fromLatin1(timerName), BarInterval, this);
-    b.prefix = std::move(prefix);
-    b.unchecked = unchecked;
-    b.timer->setTick([this, &b] { barTick(b); });
-    connect(bar, &QSlider::valueChanged, this, [this, &b] { armBar(b); });
-}
-
-void EasyPage::connectEditBar(const char *barName, const char *timerName, QLineEdit *target,
-                              bool needsOwnEnabled)
-{
-    auto *bar = find<TrackBar>(barName);
-    if (!bar || !target)
-        return;
-    BarBinding &b = m_bars.emplace_back();
-    b.bar = bar;
-    b.timer = new BarTimer(QString::fromLatin1(timerName), BarInterval, this);
-    b.target = target;
-    b.needsOwnEnabled = needsOwnEnabled;
-    b.timer->setTick([this, &b] { barTick(b); });
-    connect(bar, &QSlider::valueChanged, this, [this, &b] { armBar(b); });
-}
-
-void EasyPage::armBar(BarBinding &b)
-{
-    // Values shown by a page load are not sent back.
-    if (m_ctx.seq.TransferStep != 0)
-        return;
-    if (b.needsOwnEnabled && !ownEnabled(b.bar))
-        return;
-    b.timer->arm(); // an armed timer keeps counting from the first move
-}
-
-void EasyPage::barTick(BarBinding &b)
-{
-    if (!b.timer->isArmed())
-        return; // nothing moved since the last send
-    if (!b.unchecked && !m_ctx.Trans_chk())
-        return; // stays armed and tries again one interval later
-    b.timer->disarm();
-    const int position = b.bar->value();
-    if (b.target) {
-        b.target->setText(HexWordText(unsigned(position) & 0xFFFF));
-        return;
-    }
-    auto bytes = b.prefix;
-    bytes.push_back(std::uint8_t(position));
-    send(bytes);
-}
-
 void EasyPage::BLCAreaTick()
 {
     if (!m_blcAreaTimer->isArmed() || !m_ctx.Trans_chk())
         return;
     m_blcAreaTimer->disarm();
-    const auto area = m_decoder.BlcAreaEncode();
+    const auto area = m_decoder->BlcAreaEncode();
     send({0x21, 0x19, area[0], area[1], area[2], area[3], area[4], area[5]});
 }
 
@@ -563,12 +519,9 @@ void EasyPage::DisableZoomSet()
 
 void EasyPage::Trans_end_easy()
 {
-    const FrameStore &f = m_ctx.frames();
-    if (f.rep(1) != 0xA0) {
-        m_ctx.dialogs.message(QStringLiteral(" Error "), QStringLiteral("ERR"),
-                              MessageButtons::AbortRetryIgnore);
+    if (!ReplyAccepted(m_ctx))
         return;
-    }
+    const FrameStore &f = m_ctx.frames();
     const int code = f.rep(2);
     const int sub = f.rep(3);
     const int b4 = f.rep(4);
@@ -576,12 +529,12 @@ void EasyPage::Trans_end_easy()
     switch (code) {
     case 0x10:
         if (sub == 1)
-            m_title.TitleEcho();
+            m_titleEditor->TitleEcho();
         break;
     case 0x18:
         if (sub == 0 && m_blc) {
             const bool on = m_blc->itemIndex() == 1;
-            m_decoder.BlcAreaEnable(on);
+            m_decoder->BlcAreaEnable(on);
             setOwnEnabled(m_blcSensBar, on);
             if (!ownEnabled(m_blc))
                 m_ctx.followUp({0x31, 0x48, 0x00, 0x00});
@@ -593,7 +546,7 @@ void EasyPage::Trans_end_easy()
                 setOwnEnabled(m_hRev, b4 == 0);
                 setOwnEnabled(m_vRev, b4 == 0);
             }
-            m_decoder.LensControlsEnable();
+            m_decoder->LensControlsEnable();
         }
         break;
     case 0x1B:
@@ -631,7 +584,7 @@ void EasyPage::Trans_end_easy()
             values.focusMax = f.repWord(8);
             values.focusMin = f.repWord(10);
             values.value = b4;
-            m_decoder.LensStatusApply(sub, values, true);
+            m_decoder->LensStatusApply(sub, values, true);
         }
         break;
     case 0x48:
@@ -658,7 +611,7 @@ void EasyPage::Trans_end_easy()
         }
         break;
     case 0x49:
-        m_decoder.LensControlsEnable();
+        m_decoder->LensControlsEnable();
         setOwnEnabled(m_initial, true);
         break;
     case 0x52:

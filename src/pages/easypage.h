@@ -2,7 +2,8 @@
 // The Easy page: every camera function control, its command, the track-bar
 // throttle, the interlocks, and the Easy page decoder.
 
-#include "pagecontext.h"
+#include "bindings.h"
+#include "page.h"
 
 #include <QObject>
 #include <QString>
@@ -21,6 +22,7 @@ class QPushButton;
 namespace h7q8 {
 
 class BarTimer;
+class Bindings;
 class RadioGroup;
 class SpinButton;
 class StatusDecoder;
@@ -30,12 +32,22 @@ class TrackBar;
 // Creates the Easy page's controls (names, captions, items, ranges) on `panel4`.
 void BuildEasyPage(QWidget *panel4);
 
-class EasyPage : public QObject
+class EasyPage : public Page
 {
     Q_OBJECT
 public:
-    // Built after BuildEasyPage: finds the page's controls and connects their handlers.
-    EasyPage(PageContext &ctx, StatusDecoder &decoder, TitleEditor &title, QObject *parent);
+    explicit EasyPage(PageContext &ctx, QObject *parent = nullptr);
+    ~EasyPage() override;
+
+    void build(QWidget *sheet) override;
+    // Finds the page's controls and connects their handlers.
+    void install() override;
+    void decode() override;
+    void afterStart() override;
+    int endStep() const override;
+    LoadCommand loadStep(int step, QString &error) override;
+
+    TitleEditor &titleEditor() const { return *m_titleEditor; }
 
     // Trans_end_easy: run after the common decoder while the Easy page is on show.
     void Trans_end_easy();
@@ -49,38 +61,15 @@ public:
     std::uint8_t PresetSendFlag = 1;
 
     // Interval of every track-bar timer.
-    static constexpr int BarInterval = 300;
+    static constexpr int BarInterval = Bindings::BarInterval;
 
 private:
-    // A track bar and what its timer does when it fires.
-    struct BarBinding {
-        TrackBar *bar = nullptr;
-        BarTimer *timer = nullptr;
-        std::vector<std::uint8_t> prefix; // command bytes before the position
-        QLineEdit *target = nullptr;      // the edit that takes the position instead
-        bool unchecked = false;           // sends without asking Trans_chk
-        bool needsOwnEnabled = false;     // arms only while the bar itself is enabled
-    };
-
-    template <class T> T *find(const char *name) const
-    {
-        return m_ctx.ctl<T>(QString::fromLatin1(name));
-    }
+    template <class T> T *find(const char *name) const { return ctl<T>(name); }
 
     void send(const std::vector<std::uint8_t> &bytes, int count = -1);
 
-    void connectRadio(const char *name, std::vector<std::uint8_t> prefix, bool disableSelf = false,
-                      int count = -1);
-    void connectCheck(const char *name, std::vector<std::uint8_t> prefix);
-    void connectBar(const char *barName, const char *timerName, std::vector<std::uint8_t> prefix,
-                    bool unchecked = false);
-    void connectEditBar(const char *barName, const char *timerName, QLineEdit *target,
-                        bool needsOwnEnabled = false);
     void connectInterlocked(const char *name, const char *partnerName,
                             std::vector<std::uint8_t> prefix, int count = -1);
-    void armBar(BarBinding &binding);
-    void barTick(BarBinding &binding);
-
     // Handlers.
     void PresetClick(int item);
     void PresetSetClick();
@@ -110,11 +99,9 @@ private:
     void DisableReadSet();
     void DisableAll(std::initializer_list<QWidget *> widgets);
 
-    PageContext &m_ctx;
-    StatusDecoder &m_decoder;
-    TitleEditor &m_title;
-
-    std::deque<BarBinding> m_bars; // stable addresses: the handlers hold them
+    StatusDecoder *m_decoder = nullptr;
+    TitleEditor *m_titleEditor = nullptr;
+    Bindings *m_bind = nullptr;
     BarTimer *m_blcAreaTimer = nullptr;
 
     RadioGroup *m_blc = nullptr, *m_peak = nullptr, *m_alc = nullptr, *m_aes = nullptr;

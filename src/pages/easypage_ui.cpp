@@ -9,6 +9,7 @@
 #include "easypage.h"
 
 #include "../ui/controls.h"
+#include "pagekit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,93 +23,7 @@ namespace h7q8 {
 
 namespace {
 
-const QStringList OFF_ON{QStringLiteral("OFF"), QStringLiteral("ON")};
-
-template <class W> W *place(W *w, int x, int y, int width, int height)
-{
-    w->setGeometry(x, y, width, height);
-    return w;
-}
-
-RadioGroup *radio(QWidget *parent, const char *name, const QString &caption, const QStringList &items,
-                  QRect geometry, int columns = -1)
-{
-    auto *group = new RadioGroup(QString::fromLatin1(name), caption, items, parent,
-                                 columns < 0 ? int(items.size()) : columns);
-    group->setGeometry(geometry);
-    return group;
-}
-
-QCheckBox *check(QWidget *parent, const char *name, const QString &caption, QRect geometry)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
-    return box;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, QRect geometry)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(geometry);
-    return b;
-}
-
-QLineEdit *edit(QWidget *parent, const char *name, int maxLength, QRect geometry,
-                bool readOnly = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    e->setGeometry(geometry);
-    e->setReadOnly(readOnly);
-    return e;
-}
-
-TrackBar *bar(QWidget *parent, const char *name, int minimum, int maximum, QRect geometry)
-{
-    auto *b = new TrackBar(QString::fromLatin1(name), minimum, maximum, parent);
-    b->setGeometry(geometry);
-    if (maximum - minimum > 20) {
-        b->setTickInterval((maximum - minimum) / 10);
-        b->setPageStep(std::max(1, (maximum - minimum) / 50));
-    }
-    return b;
-}
-
-SpinButton *spin(QWidget *parent, const char *name, int x, int y)
-{
-    auto *s = new SpinButton(QString::fromLatin1(name), parent);
-    s->setGeometry(x, y, 16, 22);
-    return s;
-}
-
-QLabel *label(QWidget *parent, const QString &text, QRect geometry,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(geometry);
-    l->setAlignment(align);
-    return l;
-}
-
-QGroupBox *group(QWidget *parent, const char *name, const QString &caption, QRect geometry)
-{
-    auto *g = new QGroupBox(caption, parent);
-    if (name)
-        g->setObjectName(QString::fromLatin1(name));
-    g->setGeometry(geometry);
-    return g;
-}
-
-// A captioned bar on one line: "caption [=====]".
-TrackBar *labelledBar(QWidget *parent, const QString &caption, const char *name, int minimum,
-                      int maximum, int x, int y, int labelWidth, int width)
-{
-    label(parent, caption, {x, y, labelWidth, 20});
-    return bar(parent, name, minimum, maximum, {x + labelWidth, y, width - labelWidth, 20});
-}
+using namespace kit;
 
 // Column 1: picture settings, gains and phase.
 void buildPicture(QWidget *p)
@@ -143,7 +58,7 @@ void buildPicture(QWidget *p)
     labelledBar(apc, QStringLiteral("V-GAIN"), "VGainBar", 0, 12, 4, 33, 46, w - 8);
 
     radio(p, "Sync", QStringLiteral("Phase"), OFF_ON, {x, 404, 106, 36});
-    label(p, QStringLiteral("Level"), {x + 110, 404, 56, 14});
+    label(p, nullptr, QStringLiteral("Level"), {x + 110, 404, 56, 14});
     edit(p, "PhaseLevel", 4, {x + 110, 418, 56, 20});
     bar(p, "PhaseBar", -256, 256, {x, 442, w, 22});
 }
@@ -172,14 +87,12 @@ void buildColour(QWidget *p)
     radio(p, "AES", QStringLiteral("AES"), {QStringLiteral("AUTO"), QStringLiteral("FIX")},
           {x, 294, w, 36});
     labelledBar(p, QStringLiteral("Auto"), "AESAutoBar", 0, 8, x + 4, 331, 40, w - 4);
-    label(p, QStringLiteral("Fix"), {x + 4, 354, 40, 22});
-    auto *fix = new QComboBox(p);
-    fix->setObjectName(QStringLiteral("AESFixBox"));
-    fix->addItems({QStringLiteral("OFF"), QStringLiteral("1/100 or 1/120"), QStringLiteral("1/250"),
-                   QStringLiteral("1/500"), QStringLiteral("1/1000"), QStringLiteral("1/2000"),
-                   QStringLiteral("1/4000"), QStringLiteral("1/10000")});
-    fix->setCurrentIndex(0);
-    place(fix, x + 44, 354, w - 44, 22);
+    label(p, nullptr, QStringLiteral("Fix"), {x + 4, 354, 40, 22});
+    combo(p, "AESFixBox",
+          {QStringLiteral("OFF"), QStringLiteral("1/100 or 1/120"), QStringLiteral("1/250"),
+           QStringLiteral("1/500"), QStringLiteral("1/1000"), QStringLiteral("1/2000"),
+           QStringLiteral("1/4000"), QStringLiteral("1/10000")},
+          {x + 44, 354, w - 44, 22});
 
     radio(p, "Preset", QStringLiteral("Preset"), OFF_ON, {x, 382, 118, 36});
     button(p, "PresetSet", QStringLiteral("Enter"), {x + 122, 392, 52, 24});
@@ -198,16 +111,7 @@ void buildBlcMark(QWidget *p)
     radio(blc, "BLC", QStringLiteral("Select"), OFF_ON, {4, 12, w - 8, 36});
     labelledBar(blc, QStringLiteral("Sens"), "BLCSensBar", 0, 7, 6, 50, 36, w - 10);
     auto *area = group(blc, "BLCArea", QStringLiteral("Area"), {4, 72, w - 8, 112});
-    auto *grid = new QGridLayout(area);
-    grid->setContentsMargins(6, 2, 6, 2);
-    grid->setHorizontalSpacing(2);
-    grid->setVerticalSpacing(0);
-    for (int n = 1; n <= 48; ++n) {
-        auto *box = new QCheckBox(area);
-        box->setObjectName(QStringLiteral("BLCCheck%1").arg(n, 2, 10, QLatin1Char('0')));
-        box->setToolTip(QStringLiteral("Area %1").arg(n));
-        grid->addWidget(box, (n - 1) / 8, (n - 1) % 8, Qt::AlignCenter);
-    }
+    buildCheckGrid(area, QStringLiteral("BLCCheck"));
 
     const int x2 = 532, w2 = 178;
     auto *mark = group(p, "MarkGroup", QString(), {x2, 0, w2, 72});
@@ -234,7 +138,7 @@ void buildLens(QWidget *p)
 
     // Left half: zoom and focus steps.
     int y = 14;
-    label(lens, QStringLiteral("Zoom"), {4, y, 36, 22});
+    label(lens, nullptr, QStringLiteral("Zoom"), {4, y, 36, 22});
     edit(lens, "ZoomStep", 4, {40, y, 40, 22});
     spin(lens, "ZoomSpinButton", 81, y);
     edit(lens, "CurrentZoom", 4, {100, y, 40, 22}, true)->setToolTip(QStringLiteral("Current zoom"));
@@ -242,16 +146,16 @@ void buildLens(QWidget *p)
     y += 23;
     bar(lens, "ZoomStepBar", 0x1000, 0x18C8, {4, y, 170, 20});
     y += 22;
-    label(lens, QStringLiteral("Focus"), {4, y, 36, 22});
+    label(lens, nullptr, QStringLiteral("Focus"), {4, y, 36, 22});
     edit(lens, "FocusStep", 4, {40, y, 40, 22});
     spin(lens, "FocusSpinButton", 81, y);
     edit(lens, "CurrentFocus", 4, {100, y, 40, 22}, true)->setToolTip(QStringLiteral("Current focus"));
     y += 23;
     bar(lens, "FocusStepBar", 0, 0x3FF, {4, y, 170, 20});
     y += 22;
-    label(lens, QStringLiteral("Min"), {4, y, 24, 22});
+    label(lens, nullptr, QStringLiteral("Min"), {4, y, 24, 22});
     edit(lens, "FocusStepMin", 4, {28, y, 42, 22}, true);
-    label(lens, QStringLiteral("Max"), {78, y, 24, 22});
+    label(lens, nullptr, QStringLiteral("Max"), {78, y, 24, 22});
     edit(lens, "FocusStepMax", 4, {102, y, 42, 22}, true);
     y += 25;
     check(lens, "AutoFocus", QStringLiteral("AutoFocus"), {6, y, 80, 20});
@@ -285,11 +189,7 @@ void buildLens(QWidget *p)
     auto *title = group(p, "TitleBox", QStringLiteral("Title"), {x, 412, w, 50});
     auto *name = edit(title, "CName", 20, {6, 18, 190, 24});
     name->setToolTip(QStringLiteral("Camera title, up to 20 characters"));
-    auto *position = new QComboBox(title);
-    position->setObjectName(QStringLiteral("Ctitlepos"));
-    position->addItems({QStringLiteral("Up"), QStringLiteral("Down")});
-    position->setCurrentIndex(0);
-    place(position, 202, 18, 80, 24);
+    combo(title, "Ctitlepos", {QStringLiteral("Up"), QStringLiteral("Down")}, {202, 18, 80, 24});
     button(title, "SetTitle", QStringLiteral("Set"), {288, 18, 60, 24});
 }
 
@@ -300,18 +200,7 @@ void BuildEasyPage(QWidget *panel4)
     if (!panel4)
         return;
     // A compact regular font: the page holds some hundred controls.
-    QFont font = panel4->font();
-    font.setBold(false);
-    font.setPixelSize(11);
-    panel4->setFont(font);
-    // Group captions sit on the frame line, as on the tool's original forms, so
-    // that a one-row radio group needs no more than 36 pixels.
-    panel4->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 3px;"
-        " margin-top: 7px; padding-top: 4px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 7px; padding: 0px 2px; }"));
-
+    compactStyle(panel4);
     buildPicture(panel4);
     buildColour(panel4);
     buildBlcMark(panel4);

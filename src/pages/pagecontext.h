@@ -15,6 +15,8 @@
 
 namespace h7q8 {
 
+class StatusDecoder;
+
 struct SharedState {
     // Last known value of each DSP register and EEPROM word, by address.
     std::array<std::int32_t, 2048> RegisterImage{};
@@ -40,14 +42,24 @@ public:
 
     QWidget *root() const { return m_root; }
 
-    // The control named `name`, or null when its page is not built.
+    // The control named `name` anywhere in the main window (the auxiliary
+    // windows are not part of it). A name nobody built is reported in debug
+    // builds: it is a typo or a page not built yet.
     template <class T> T *ctl(const QString &name) const
     {
         QPointer<QObject> &slot = m_cache[name];
         if (!slot)
             slot = m_root->findChild<QObject *>(name);
+        if (!slot)
+            reportMissing(name);
         return qobject_cast<T *>(slot.data());
     }
+
+    // Warns once per name in debug builds; silent in release builds.
+    static void reportMissing(const QString &name);
+
+    // The common decoder with its shared routines; set once it exists.
+    StatusDecoder *common = nullptr;
 
     bool Trans_chk() const { return seq.Trans_chk(); }
     const FrameStore &frames() const { return link.store(); }

@@ -1,6 +1,8 @@
 #include "statusdecoder.h"
 
+#include "../link/protocol.h"
 #include "../ui/controls.h"
+#include "pagekit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,10 +18,6 @@
 namespace h7q8 {
 
 namespace {
-
-constexpr std::uint8_t ACCEPTED = 0xA0;
-constexpr std::uint8_t CLASS_READ = 0x31;
-constexpr std::uint8_t CLASS_WRITE = 0x21;
 
 QString Decimal2(int value)
 {
@@ -646,33 +644,25 @@ void StatusDecoder::WhiteBalanceMode(int value)
     }
 }
 
+QList<QCheckBox *> StatusDecoder::blcArea() const
+{
+    return kit::findCheckGrid(m_ctx.root(), QStringLiteral("BLCCheck"));
+}
+
 void StatusDecoder::BlcAreaBits(const std::uint8_t *sixBytes)
 {
-    for (int k = 0; k < 6; ++k)
-        for (int j = 0; j < 8; ++j) {
-            const QString name = QStringLiteral("BLCCheck%1").arg(8 * k + j + 1, 2, 10, QLatin1Char('0'));
-            if (auto *box = m_ctx.ctl<QCheckBox>(name))
-                box->setChecked((sixBytes[k] >> j) & 1);
-        }
+    kit::decodeCheckGrid(blcArea(), sixBytes);
 }
 
 std::array<std::uint8_t, 6> StatusDecoder::BlcAreaEncode() const
 {
-    std::array<std::uint8_t, 6> bytes{};
-    for (int k = 0; k < 6; ++k)
-        for (int j = 0; j < 8; ++j) {
-            const QString name = QStringLiteral("BLCCheck%1").arg(8 * k + j + 1, 2, 10, QLatin1Char('0'));
-            auto *box = m_ctx.ctl<QCheckBox>(name);
-            if (box && box->isChecked())
-                bytes[std::size_t(k)] |= std::uint8_t(1u << j);
-        }
-    return bytes;
+    return kit::encodeCheckGrid(blcArea());
 }
 
 void StatusDecoder::BlcAreaEnable(bool on)
 {
-    for (int i = 1; i <= 48; ++i)
-        if (auto *box = m_ctx.ctl<QWidget>(QStringLiteral("BLCCheck%1").arg(i, 2, 10, QLatin1Char('0'))))
+    for (QCheckBox *box : blcArea())
+        if (box)
             box->setEnabled(on);
 }
 

@@ -4,12 +4,14 @@
 
 #include "pagecontext.h"
 
+#include <QList>
 #include <QObject>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 
+class QCheckBox;
 class QWidget;
 
 namespace h7q8 {
@@ -63,6 +65,7 @@ public:
     std::function<void()> CommIDSet;
 
 private:
+    QList<QCheckBox *> blcArea() const;
     void readReply();
     void statusBlock(int block);
     void maskReply();

@@ -17,87 +17,54 @@ bool LoadSequencer::Trans_chk() const
     return TransferStep == 0 && !m_link.busy() && !SendSuppressed;
 }
 
-int LoadSequencer::endStep(int page)
+LoadCommand PageLoad::command(std::initializer_list<std::uint8_t> bytes)
 {
-    switch (page) {
-    case PageEasy:
-        return 13;
-    case PageLine:
-        return 4;
-    case PageEasy2:
-        return 8;
-    default:
-        return 2;
-    }
+    LoadCommand c;
+    for (auto b : bytes)
+        c.bytes[std::size_t(c.length++)] = b;
+    return c;
 }
 
-bool LoadSequencer::stepCommand(int page, int step, LoadCommand &command, bool &numberError) const
+LoadCommand PageLoad::loadStep(int step, QString &)
 {
-    numberError = false;
-    if (step < 0 || step >= endStep(page))
-        return false;
-    auto set = [&](std::initializer_list<std::uint8_t> bytes) {
-        command = {};
-        int i = 0;
-        for (auto b : bytes)
-            command.bytes[std::size_t(i++)] = b;
-        command.length = i;
-    };
-    switch (page) {
-    case PageEasy:
-        if (step < 12)
-            set({0x31, 0x60, std::uint8_t(step)});
-        else
-            set({0x31, 0x0C, 0x01, 0x51});
-        return true;
-    case PageLine: {
-        static const LoadCommand line[] = {
-            {{0x31, 0x0A, 0x01}, 3}, {{0x31, 0x0A, 0x40}, 3}, {{0x31, 0x53}, 2}, {{0x31, 0x5B}, 2}};
-        command = line[step];
-        return true;
-    }
-    case PageEasy2:
-        if (step == 0) {
-            set({0x31, 0x52, 0x00});
-        } else if (step <= 4) {
-            bool ok = false;
-            const int position = m_host.maskPosText().trimmed().toInt(&ok);
-            if (!ok) {
-                numberError = true;
-                return false;
-            }
-            set({0x31, 0x57, std::uint8_t(step - 1), std::uint8_t(position & 0xFF)});
-        } else if (step == 5) {
-            set({0x31, 0x5C, 0x00, 0x00});
-        } else if (step == 6) {
-            set({0x31, 0x5D, 0x00, 0x00});
-        } else {
-            set({0x31, 0x5F, 0x00});
-        }
-        return true;
-    default: // CCD Defect, Debug, Kizu, Copy and AF read the two DSP registers
-        set({0x31, 0x0A, std::uint8_t(step == 0 ? 0x01 : 0x40)});
-        return true;
-    }
+    return command({0x31, 0x0A, std::uint8_t(step == 0 ? 0x01 : 0x40)});
+}
+
+namespace {
+PageLoad &DefaultLoad()
+{
+    static PageLoad load;
+    return load;
+}
+} // namespace
+
+void LoadSequencer::setPageLoad(int page, PageLoad *load)
+{
+    if (page >= 0 && page < PAGE_COUNT)
+        m_loads[std::size_t(page)] = load;
+}
+
+PageLoad &LoadSequencer::pageLoad(int page) const
+{
+    PageLoad *load = page >= 0 && page < PAGE_COUNT ? m_loads[std::size_t(page)] : nullptr;
+    return load ? *load : DefaultLoad();
 }
 
 void LoadSequencer::Trans_init(int page, int step)
 {
     TransferStep = step + 1;
     m_link.setCmd(1, 0x31);
-    if (page == PageEasy && step == 0)
-        m_host.enableWhiteBalanceControls();
-    LoadCommand command;
-    bool numberError = false;
-    if (stepCommand(page, step, command, numberError)) {
-        for (int k = 0; k < command.length; ++k)
-            m_link.setCmd(k + 1, command.bytes[std::size_t(k)]);
-        m_link.StxCommand(command.length);
-        return;
-    }
-    if (numberError) {
-        // The load stands at this step until Cancel, as after a lost reply.
-        m_dialogs.error(QStringLiteral("'%1' is not a valid integer value.").arg(m_host.maskPosText()));
+    PageLoad &load = pageLoad(page);
+    if (step >= 0 && step < load.endStep()) {
+        QString error;
+        const LoadCommand command = load.loadStep(step, error);
+        if (command.length > 0) {
+            for (int k = 0; k < command.length; ++k)
+                m_link.setCmd(k + 1, command.bytes[std::size_t(k)]);
+            m_link.StxCommand(command.length);
+        } else {
+            m_dialogs.error(error);
+        }
         return;
     }
     TransferStep = 0;

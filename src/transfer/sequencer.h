@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 
 namespace h7q8 {
 
@@ -34,12 +35,8 @@ public:
     virtual ~LoadHost() = default;
     virtual int pageOnShow() const = 0;
     virtual void setPageControlEnabled(bool enabled) = 0;
-    // Panel3, Panel2, Panel6, Panel7, Panel4 and Panel5, always together.
+    // The panels that page loads disable, all pages' together.
     virtual void setPagePanelsEnabled(bool enabled) = 0;
-    // The white-balance controls that the Easy load re-enables at its first step.
-    virtual void enableWhiteBalanceControls() = 0;
-    // The text of MASK_POS, read by the Easy2 load.
-    virtual QString maskPosText() const = 0;
     virtual void setOrderCaption(const QString &caption) = 0;
 };
 
@@ -53,8 +50,24 @@ struct ReplyDecoders {
 
 // One command of a page load: command bytes 1.. and the count handed to StxCommand.
 struct LoadCommand {
-    std::array<std::uint8_t, 4> bytes{};
+    std::array<std::uint8_t, 14> bytes{};
     int length = 0;
+};
+
+// What a page's load is to the sequencer: how many steps, and the command of each.
+// A page without its own load reads the two DSP registers that every page shows.
+class PageLoad
+{
+public:
+    virtual ~PageLoad() = default;
+    virtual int endStep() const { return 2; }
+    // The command of `step` (0 <= step < endStep()). A page that cannot form it
+    // returns a command of length 0 and says why in `error`; the load then
+    // stands at that step until Cancel, as after a lost reply.
+    virtual LoadCommand loadStep(int step, QString &error);
+
+protected:
+    static LoadCommand command(std::initializer_list<std::uint8_t> bytes);
 };
 
 class LoadSequencer
@@ -87,10 +100,9 @@ public:
     const std::deque<std::uint8_t> &queue() const { return m_queue; }
     void clearQueue();
 
-    // The command of step `step` of `page`'s load; false at or past the end or
-    // when MASK_POS does not hold a number.
-    bool stepCommand(int page, int step, LoadCommand &command, bool &numberError) const;
-    static int endStep(int page);
+    // The load of page `page`; pages without one of their own keep the default.
+    void setPageLoad(int page, PageLoad *load);
+    PageLoad &pageLoad(int page) const;
 
 private:
     void serveRequest();
@@ -100,6 +112,7 @@ private:
     Dialogs &m_dialogs;
     LoadHost &m_host;
     std::deque<std::uint8_t> m_queue; // page kinds, oldest first
+    std::array<PageLoad *, PAGE_COUNT> m_loads{};
 };
 
 } // namespace h7q8

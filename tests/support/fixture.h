@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "support/faketransport.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <memory>
@@ -22,6 +23,15 @@ struct Tool {
     template <class T> T *ctl(const char *name) const
     {
         return window->findChild<T *>(QString::fromLatin1(name));
+    }
+    // A top-level window of the application by its name (the auxiliary windows).
+    template <class T> T *topLevel(const char *name) const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(name))
+                if (auto *t = qobject_cast<T *>(w))
+                    return t;
+        return nullptr;
     }
     LoadSequencer &seq() { return window->sequencer(); }
     CameraLink &link() { return window->link(); }

@@ -1,0 +1,130 @@
+#include "bindings.h"
+
+#include "../link/frame.h"
+#include "../ui/controls.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace h7q8 {
+
+Bindings::Bindings(PageContext &ctx, QWidget *scope, QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_scope(scope)
+{
+}
+
+template <class T> T *Bindings::find(const char *name) const
+{
+    const QString n = QString::fromLatin1(name);
+    T *found = m_scope ? m_scope->findChild<T *>(n) : nullptr;
+    if (!found)
+        PageContext::reportMissing(n);
+    return found;
+}
+
+void Bindings::send(const std::vector<std::uint8_t> &bytes, int count)
+{
+    m_ctx.link.send(bytes, count);
+}
+
+void Bindings::radio(const char *name, std::vector<std::uint8_t> prefix, bool disableSelf, int count)
+{
+    auto *group = find<RadioGroup>(name);
+    if (!group)
+        return;
+    connect(group, &RadioGroup::itemIndexChanged, this,
+            [this, group, prefix = std::move(prefix), disableSelf, count](int item) {
+                // A cleared group shows no value to send.
+                if (item < 0 || !m_ctx.Trans_chk())
+                    return;
+                if (disableSelf)
+                    group->setEnabled(false);
+                auto bytes = prefix;
+                bytes.push_back(std::uint8_t(item));
+                send(bytes, count);
+            });
+}
+
+void Bindings::check(const char *name, std::vector<std::uint8_t> prefix)
+{
+    auto *box = find<QCheckBox>(name);
+    if (!box)
+        return;
+    connect(box, &QCheckBox::toggled, this, [this, prefix = std::move(prefix)](bool checked) {
+        if (!m_ctx.Trans_chk())
+            return;
+        auto bytes = prefix;
+        bytes.push_back(checked ? 1 : 0);
+        send(bytes);
+    });
+}
+
+Bindings::BarBinding *Bindings::addBar(const char *barName, const char *timerName)
+{
+    auto *bar = find<TrackBar>(barName);
+    if (!bar)
+        return nullptr;
+    BarBinding &b = m_bars.emplace_back();
+    b.bar = bar;
+    b.timer = new BarTimer(QString::fromLatin1(timerName), BarInterval, this);
+    b.timer->setTick([this, &b] { barTick(b); });
+    connect(bar, &QSlider::valueChanged, this, [this, &b] { armBar(b); });
+    return &b;
+}
+
+void Bindings::bar(const char *barName, const char *timerName, std::vector<std::uint8_t> prefix,
+                   bool unchecked)
+{
+    if (BarBinding *b = addBar(barName, timerName)) {
+        b->prefix = std::move(prefix);
+        b->unchecked = unchecked;
+    }
+}
+
+void Bindings::editBar(const char *barName, const char *timerName, QLineEdit *target,
+                       bool needsOwnEnabled)
+{
+    if (!target)
+        return;
+    if (BarBinding *b = addBar(barName, timerName)) {
+        b->target = target;
+        b->needsOwnEnabled = needsOwnEnabled;
+    }
+}
+
+BarTimer *Bindings::barTimer(const QString &name) const
+{
+    for (const BarBinding &b : m_bars)
+        if (b.timer->objectName() == name)
+            return b.timer;
+    return nullptr;
+}
+
+void Bindings::armBar(BarBinding &b)
+{
+    // Values shown by a page load are not sent back.
+    if (m_ctx.seq.TransferStep != 0)
+        return;
+    if (b.needsOwnEnabled && !ownEnabled(b.bar))
+        return;
+    b.timer->arm(); // an armed timer keeps counting from the first move
+}
+
+void Bindings::barTick(BarBinding &b)
+{
+    if (!b.timer->isArmed())
+        return; // nothing moved since the last send
+    if (!b.unchecked && !m_ctx.Trans_chk())
+        return; // stays armed and tries again one interval later
+    b.timer->disarm();
+    const int position = b.bar->value();
+    if (b.target) {
+        b.target->setText(HexWordText(unsigned(position) & 0xFFFF));
+        return;
+    }
+    auto bytes = b.prefix;
+    bytes.push_back(std::uint8_t(position));
+    send(bytes);
+}
+
+} // namespace h7q8

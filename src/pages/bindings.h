@@ -1,0 +1,72 @@
+#pragma once
+// The ways a control sends its value to the camera, shared by the pages.
+// All keep the echo rule: during a page load Trans_chk refuses, so a value the
+// load shows is never sent back, and a bar moved by a load does not arm its timer.
+
+#include "pagecontext.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+class QLineEdit;
+class QWidget;
+
+namespace h7q8 {
+
+class BarTimer;
+class TrackBar;
+
+class Bindings : public QObject
+{
+    Q_OBJECT
+public:
+    // Controls are looked up under `scope` (a page's sheet).
+    Bindings(PageContext &ctx, QWidget *scope, QObject *parent);
+
+    // Interval of every track-bar timer.
+    static constexpr int BarInterval = 300;
+
+    // A radio group sends `prefix` and its item; with `disableSelf` the group
+    // stays disabled until the camera's report enables it again.
+    void radio(const char *name, std::vector<std::uint8_t> prefix, bool disableSelf = false,
+               int count = -1);
+    // A check box sends `prefix` and 1 or 0.
+    void check(const char *name, std::vector<std::uint8_t> prefix);
+    // A track bar sends `prefix` and its position through its throttle timer;
+    // `unchecked` bars send without asking Trans_chk.
+    void bar(const char *barName, const char *timerName, std::vector<std::uint8_t> prefix,
+             bool unchecked = false);
+    // A track bar that writes its position into a hexadecimal edit, whose own
+    // handler sends; with `needsOwnEnabled` it arms only while itself enabled.
+    void editBar(const char *barName, const char *timerName, QLineEdit *target,
+                 bool needsOwnEnabled = false);
+
+    // The throttle timer named `name`, or null.
+    BarTimer *barTimer(const QString &name) const;
+
+    void send(const std::vector<std::uint8_t> &bytes, int count = -1);
+
+private:
+    struct BarBinding {
+        TrackBar *bar = nullptr;
+        BarTimer *timer = nullptr;
+        std::vector<std::uint8_t> prefix;
+        QLineEdit *target = nullptr;
+        bool unchecked = false;
+        bool needsOwnEnabled = false;
+    };
+
+    template <class T> T *find(const char *name) const;
+    BarBinding *addBar(const char *barName, const char *timerName);
+    void armBar(BarBinding &binding);
+    void barTick(BarBinding &binding);
+
+    PageContext &m_ctx;
+    QWidget *m_scope;
+    std::deque<BarBinding> m_bars; // stable addresses: the handlers hold them
+};
+
+} // namespace h7q8

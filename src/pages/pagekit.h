@@ -1,0 +1,70 @@
+#pragma once
+// The pieces every page is built from: widget factories with one argument
+// order (parent, name, caption or range, geometry), the 8 x 6 grid of area
+// check boxes with its six row bytes, and the check of a page decoder's reply.
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace h7q8 {
+
+class PageContext;
+class RadioGroup;
+class SpinButton;
+class TrackBar;
+
+namespace kit {
+
+extern const QStringList OFF_ON;
+
+// Radio buttons in `columns` columns (all in one row when columns < 0).
+RadioGroup *radio(QWidget *parent, const char *name, const QString &caption, const QStringList &items,
+                  QRect geometry, int columns = -1);
+QCheckBox *check(QWidget *parent, const char *name, const QString &caption, QRect geometry);
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, QRect geometry);
+QLineEdit *edit(QWidget *parent, const char *name, int maxLength, QRect geometry, bool readOnly = false);
+TrackBar *bar(QWidget *parent, const char *name, int minimum, int maximum, QRect geometry);
+// Up and down arrows, 16 x 22 at x, y.
+SpinButton *spin(QWidget *parent, const char *name, int x, int y);
+// A label; `name` may be null for captions nobody looks up.
+QLabel *label(QWidget *parent, const char *name, const QString &text, QRect geometry,
+              int align = 0x0001 | 0x0080 /* left, vertically centred */);
+QGroupBox *group(QWidget *parent, const char *name, const QString &caption, QRect geometry);
+QComboBox *combo(QWidget *parent, const char *name, const QStringList &items, QRect geometry);
+// A captioned bar on one line: "caption [=====]".
+TrackBar *labelledBar(QWidget *parent, const QString &caption, const char *name, int minimum,
+                      int maximum, int x, int y, int labelWidth, int width);
+// The compact style of the settings pages: small regular font, group captions on the frame.
+void compactStyle(QWidget *panel);
+
+// The 8 x 6 area grid: boxes `prefix`01 .. `prefix`48, row by row, inside `area`.
+// Box 8k+j+1 is bit j of row byte k.
+QList<QCheckBox *> buildCheckGrid(QWidget *area, const QString &prefix);
+// The 48 boxes of a grid built by buildCheckGrid, looked up under `root`; missing ones are null.
+QList<QCheckBox *> findCheckGrid(const QWidget *root, const QString &prefix);
+std::array<std::uint8_t, 6> encodeCheckGrid(const QList<QCheckBox *> &boxes);
+void decodeCheckGrid(const QList<QCheckBox *> &boxes, const std::uint8_t *sixBytes);
+// Row bytes to cell states and back, the pure half of the two above.
+std::array<bool, 48> gridCells(const std::uint8_t *sixBytes);
+std::array<std::uint8_t, 6> gridBytes(const std::array<bool, 48> &cells);
+
+} // namespace kit
+
+// A page decoder's first question: was the reply accepted (byte 1 0xA0)? If not,
+// the " Error " box is shown and the decoder stops.
+bool ReplyAccepted(PageContext &ctx);
+
+} // namespace h7q8

@@ -673,7 +673,9 @@ FrameBytes StandardEcho(const FrameBytes &command)
 
 } // namespace
 
-CameraModel::CameraModel()
+CameraModel::~CameraModel() = default;
+
+CameraModel::CameraModel() : m_parts(MakeCameraParts())
 {
     for (int a = 0; a < int(dsp.size()); ++a)
         dsp[std::size_t(a)] = DefaultWord(a);
@@ -719,6 +721,12 @@ std::uint16_t CameraModel::sharpFocus() const
 std::array<std::uint8_t, 16> CameraModel::answer(const std::array<std::uint8_t, 16> &command)
 {
     FrameBytes reply = StandardEcho(command);
+    for (const auto &part : m_parts)
+        if (part->answer(*this, command, reply))
+            return reply;
+    if (command[1] == CLASS_RESET)
+        for (const auto &part : m_parts)
+            part->reset(*this);
     const bool readOrWrite = command[1] == CLASS_READ || command[1] == CLASS_WRITE;
     for (const Route &route : ROUTES) {
         const bool classMatches = route.commandClass == command[1]

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace h7q8::sim {
 
@@ -36,6 +38,25 @@ struct PrivacyMask {
     std::uint8_t hStart = 0, hEnd = 0, vStart = 0, vEnd = 0;
 };
 
+class CameraModel;
+
+// A part of the camera that one page's commands reach (the defect tables, the
+// Debug page's memories, ...): it keeps its own state and answers the commands
+// it knows. Each part is one row of MakeCameraParts() (cameraparts.cpp).
+class CameraPart
+{
+public:
+    using FrameBytes = std::array<std::uint8_t, 16>;
+    virtual ~CameraPart() = default;
+    // Answers one checked command (bytes 1..15, index 0 unused) into `reply`,
+    // which holds the standard echo. False when the command is not this part's.
+    virtual bool answer(CameraModel &camera, const FrameBytes &command, FrameBytes &reply) = 0;
+    // The camera was reset (command 0xF1).
+    virtual void reset(CameraModel &) {}
+};
+
+std::vector<std::unique_ptr<CameraPart>> MakeCameraParts();
+
 class CameraModel
 {
 public:
@@ -50,6 +71,18 @@ public:
     static constexpr int ONE_PUSH_READS = 3; // reads that still see one-push white balance running
 
     CameraModel();
+    ~CameraModel();
+    CameraModel(const CameraModel &) = delete;
+    CameraModel &operator=(const CameraModel &) = delete;
+
+    // The part of type P, or null.
+    template <class P> P *part() const
+    {
+        for (const auto &p : m_parts)
+            if (auto *found = dynamic_cast<P *>(p.get()))
+                return found;
+        return nullptr;
+    }
 
     Faults faults;
 
@@ -129,6 +162,7 @@ private:
     QByteArray takeBlockFrame(const std::uint8_t *frame);
 
     QByteArray m_pending; // bytes of a frame not yet complete
+    std::vector<std::unique_ptr<CameraPart>> m_parts;
 };
 
 } // namespace h7q8::sim

@@ -1,0 +1,14 @@
+// The parts of the simulated camera beyond the settings the model keeps itself.
+// A page that needs more of the camera adds its part here: one line.
+
+#include "cameramodel.h"
+
+namespace h7q8::sim {
+
+std::vector<std::unique_ptr<CameraPart>> MakeCameraParts()
+{
+    std::vector<std::unique_ptr<CameraPart>> parts;
+    return parts;
+}
+
+} // namespace h7q8::sim

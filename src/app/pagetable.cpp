@@ -1,5 +1,6 @@
 #include "pagetable.h"
 
+#include "../defects/ccddefectpage.h"
 #include "../pages/easy2page.h"
 #include "../pages/easypage.h"
 #include "../pages/linepage.h"
@@ -19,12 +20,12 @@ template <const char *panel> Page *makePanel(PageContext &ctx, QObject *parent)
     return new PanelPage(ctx, panel, parent);
 }
 
-constexpr char PANEL3[] = "Panel3", PANEL2[] = "Panel2", PANEL6[] = "Panel6", PANEL7[] = "Panel7";
+constexpr char PANEL2[] = "Panel2", PANEL6[] = "Panel6", PANEL7[] = "Panel7";
 
 // On the CCD Defect page loads disable the hidden timing and colour panel
 // Panel3, not the page's defect panels.
 constexpr PageRow PAGES[] = {
-    {PageCcdDefect, "TabSheet1", "CCD Defect", "Panel3", false, true, makePanel<PANEL3>},
+    {PageCcdDefect, "TabSheet1", "CCD Defect", "Panel3", false, true, make<CcdDefectPage>},
     {PageDebug, "TabSheet2", "Debug", "Panel2", false, true, makePanel<PANEL2>},
     {PageKizu, "TabSheet5", "Kizu", "Panel6", false, true, makePanel<PANEL6>},
     {PageCopy, "CopySheet", "Copy", "Panel7", false, true, makePanel<PANEL7>},

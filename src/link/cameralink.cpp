@@ -80,16 +80,20 @@ void CameraLink::StxCommand(int count)
         return; // reported once when the line went away; Load reopens it
     const bool defaultCursor = m_store.cmd(1) == 0xF1
                                || (m_store.cmd(2) == 0x20 && m_store.cmd(3) == 0x00);
-    Cursor_set(!defaultCursor);
     const std::uint8_t id = m_cameraId ? m_cameraId() : 1;
     BuildCommandFrame(m_store.command, count, id);
     if (!m_transport->isOpen()) {
+        Cursor_set(!defaultCursor);
         m_dialogs.error(QStringLiteral("通信が開始されていない。"));
         return;
     }
+    // The frame leaves first: the cursor and the status bar are the window's
+    // business and need not stand between a reply and the next command.
     const QByteArray frame(reinterpret_cast<const char *>(m_store.command.data()),
                            COMMAND_FRAME_SIZE);
-    if (!m_transport->write(frame)) {
+    const bool written = m_transport->write(frame);
+    Cursor_set(!defaultCursor);
+    if (!written) {
         if (m_lineLost || m_closed)
             return; // the line went away during the write: reported once already
         m_dialogs.error(QStringLiteral("入出力エラー ErrorCode = %1 (%2)")

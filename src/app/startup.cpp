@@ -7,6 +7,10 @@
 #include <QApplication>
 #include <QTextStream>
 
+#ifndef H7Q8_VERSION
+#define H7Q8_VERSION "unknown"
+#endif
+
 namespace h7q8 {
 
 QString ToolUsage()
@@ -20,7 +24,13 @@ QString ToolUsage()
         "  --simulate      run against the built-in simulated camera\n"
         "  --fault LIST    with --simulate: faults of the simulated camera,\n"
         "                  comma-separated: error, lost, crc, drop, dsroff\n"
-        "  --help          show this text\n");
+        "  --help          show this text\n"
+        "  --version       show the version\n");
+}
+
+QString ToolVersion()
+{
+    return QStringLiteral(H7Q8_VERSION);
 }
 
 ToolOptions ParseToolOptions(const QStringList &arguments)
@@ -47,6 +57,8 @@ ToolOptions ParseToolOptions(const QStringList &arguments)
             options.faults = arg.mid(8);
         else if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
             options.help = true;
+        else if (arg == QLatin1String("--version"))
+            options.version = true;
         else
             options.error = QStringLiteral("unknown option: %1").arg(arg);
         if (options.error.isEmpty() && (arg == QLatin1String("--port") || arg.startsWith(QLatin1String("--port=")))
@@ -69,6 +81,10 @@ int RunTool(int &argc, char **argv)
     QTextStream out(stdout), err(stderr);
     if (options.help) {
         out << ToolUsage();
+        return 0;
+    }
+    if (options.version) {
+        out << "h7q8tool " << ToolVersion() << "\n";
         return 0;
     }
     if (!options.error.isEmpty()) {

@@ -3,11 +3,16 @@
 
 #include "app/mainwindow.h"
 #include "link/serialtransport.h"
+#include "sim/cameramodel.h"
+#include "support/testpty.h"
 #include "ui/dialogs.h"
 
 #include <QLabel>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace h7q8;
 
@@ -21,6 +26,9 @@ private:
 private slots:
     void init()
     {
+        if (QByteArray(QTest::currentTestFunction()) == "cameraEndClosedMidFrame")
+            return; // plays the camera itself
+
         const QString program = qEnvironmentVariable("H7Q8_CAMSIM");
         QVERIFY2(!program.isEmpty(), "H7Q8_CAMSIM names the camsim program");
         camsim.start(program, {});
@@ -32,6 +40,8 @@ private slots:
 
     void cleanup()
     {
+        if (camsim.state() == QProcess::NotRunning)
+            return;
         camsim.terminate();
         if (!camsim.waitForFinished(3000))
             camsim.kill();
@@ -60,6 +70,49 @@ private slots:
         // A write and its echo over the same line.
         window.SW_push(2);
         QTRY_VERIFY_WITH_TIMEOUT(window.statusPanelText(2).startsWith(QStringLiteral("A03202")), 5000);
+    }
+
+    void cameraEndClosedMidFrame()
+    {
+        // The cable is pulled while a reply is half way over the line, in the
+        // middle of the Easy load: one message, the device closed, nothing spinning.
+        test::TestPty pty;
+        QVERIFY(pty.ok());
+        sim::CameraModel camera;
+        int replies = 0;
+        QSocketNotifier cameraEnd(pty.master(), QSocketNotifier::Read);
+        connect(&cameraEnd, &QSocketNotifier::activated, this, [&] {
+            const QByteArray answer = camera.receive(pty.receive());
+            if (answer.isEmpty())
+                return;
+            if (++replies < 4) {
+                pty.send(answer);
+                return;
+            }
+            cameraEnd.setEnabled(false);
+            pty.send(answer.left(10));
+            pty.hangUp();
+        });
+        ScriptedDialogs dialogs;
+        TFH7Q3 window(new SerialTransport, pty.slavePath(), &dialogs);
+        QVERIFY(window.link().isOpen());
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.messages.size(), 1, 10000);
+        QVERIFY2(dialogs.messages[0].text.contains(QStringLiteral("lost")), qPrintable(dialogs.texts().join(u'\n')));
+        QCOMPARE(replies, 4);
+        QVERIFY(window.link().lineLost());
+        QVERIFY(!window.link().isOpen());
+        QVERIFY(!test::HoldsDescriptorOn(pty.slavePath()));
+        QCOMPARE(window.statusPanelText(0), QStringLiteral("Comm. Lost"));
+        // The load stands at its step; later passes of the event loop, with the
+        // errno a pseudo-terminal's DSR query leaves, report nothing more.
+        for (int i = 0; i < 50; ++i) {
+            errno = ENOTTY;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        QCOMPARE(dialogs.messages.size(), 1);
+        // Closing the window opens no box.
+        window.close();
+        QCOMPARE(dialogs.messages.size(), 1);
     }
 };
 

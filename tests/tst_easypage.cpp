@@ -1057,6 +1057,33 @@ private slots:
     }
 
     // A reply the camera did not accept: " Error " once, nothing changed, nothing sent.
+    // A camera reporting a number of three digits: shown whole, never cut to
+    // two digits and sent back as another number.
+    void threeDigitNumbersShownWholeAndNotSentBack_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QByteArray>("read"); // the read whose reply reports 100
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("AlarmNo") << "AlarmNo" << Bytes("31 51") << Bytes("A0 51 64");
+        QTest::newRow("PositionNo") << "PositionNo" << Bytes("31 52 00") << Bytes("A0 52 00 64");
+    }
+    void threeDigitNumbersShownWholeAndNotSentBack()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QByteArray, read);
+        QFETCH(QByteArray, reply);
+        Tool tool;
+        tool.finishLoad();
+        const auto *readBytes = reinterpret_cast<const std::uint8_t *>(read.constData());
+        tool.link().send(std::span(readBytes, std::size_t(read.size())));
+        tool.line->clearWrites();
+        std::array<std::uint8_t, 15> replyBytes{};
+        std::copy(reply.begin(), reply.end(), replyBytes.begin());
+        tool.line->feed(BuildReplyFrame(replyBytes));
+        QCOMPARE(tool.ctl<QLineEdit>(edit.toLatin1().constData())->text(), QStringLiteral("100"));
+        QVERIFY(tool.line->writes.isEmpty());
+    }
+
     void errorReplyShowsErrorOnce()
     {
         Tool tool;

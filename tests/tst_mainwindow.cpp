@@ -261,6 +261,9 @@ private slots:
         QTest::newRow("upper-case letters") << "push_left" << "IKJL" << Bytes("03 02 00 01");
         QTest::newRow("lower-case letters") << "push_right" << "ikjl" << Bytes("03 02 00 01");
         QTest::newRow("other keys do nothing") << "push_up" << "a5x" << QByteArray();
+        QTest::newRow("space presses the focused button") << "push_left" << " " << Bytes("01");
+        QTest::newRow("Enter presses the focused button") << "push_right" << "\r" << Bytes("00");
+        QTest::newRow("Enter on up, then k") << "push_up" << "\rk" << Bytes("03 02");
     }
     void pushSwitchKeyMap()
     {

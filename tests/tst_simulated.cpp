@@ -16,9 +16,13 @@ using namespace h7q8;
 
 namespace {
 struct SimTool {
-    SimTool()
+    // `lostReplies` is switched on before the window sends its first command;
+    // `usPerByte` 0 answers at the next turn of the event loop.
+    explicit SimTool(bool lostReplies = false, int usPerByte = 1042)
     {
         camera = new sim::SimTransport;
+        camera->model().faults.lostReplies = lostReplies;
+        camera->setMicrosecondsPerByte(usPerByte);
         window = std::make_unique<TFH7Q3>(camera, QStringLiteral("simulated camera"), &dialogs);
         window->show();
     }
@@ -93,10 +97,11 @@ private slots:
 
     void lostRepliesLeaveTheLoadUntilCancel()
     {
-        SimTool tool;
-        tool.camera->model().faults.lostReplies = true;
+        // Unpaced, a whole load is over in a few milliseconds when replies come.
+        SimTool tool(true, 0);
         QTest::qWait(200);
         QVERIFY(!tool.loaded());
+        QCOMPARE(tool.window->sequencer().TransferStep, 1); // the first command went unanswered
         QVERIFY(!tool.ctl<QWidget>("Panel4")->isEnabled());
         tool.window->CancelPushClick();
         QVERIFY(tool.loaded());

@@ -60,7 +60,15 @@ int TFSH7Q3::keyCode(QChar key)
 bool TFSH7Q3::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent *>(event)->text();
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        // Enter presses the focused button, as the space bar does, with its own code.
+        if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) {
+            if (auto *button = qobject_cast<QPushButton *>(watched)) {
+                button->click();
+                return true;
+            }
+        }
+        const QString text = keyEvent->text();
         if (text.size() == 1) {
             const int code = keyCode(text.at(0));
             if (code >= 0) {

@@ -410,7 +410,7 @@ void EasyPage::FocusStepChange()
 
 void EasyPage::AlarmNoChange()
 {
-    if (m_alarmNo->text().size() != m_alarmNo->maxLength() || !m_ctx.Trans_chk())
+    if (m_alarmNo->text().size() != NUMBER_EDIT_LENGTH || !m_ctx.Trans_chk())
         return;
     const auto number = DecimalValue(m_alarmNo);
     if (!number)

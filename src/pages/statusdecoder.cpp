@@ -75,6 +75,19 @@ void StatusDecoder::setText(const char *name, const QString &text)
         edit->setText(text);
 }
 
+void StatusDecoder::setNumber2(const char *name, int value)
+{
+    auto *edit = m_ctx.ctl<QLineEdit>(QString::fromLatin1(name));
+    if (!edit)
+        return;
+    // The edits hold two digits. A number of three is shown whole rather than
+    // cut to a different number, and its length then is not the edit's
+    // acting length, so it is not sent back.
+    const QString text = Decimal2(value);
+    edit->setMaxLength(std::max(NUMBER_EDIT_LENGTH, int(text.size())));
+    edit->setText(text);
+}
+
 void StatusDecoder::setChecked(const char *name, bool checked)
 {
     if (auto *box = m_ctx.ctl<QAbstractButton>(QString::fromLatin1(name)))
@@ -272,12 +285,12 @@ void StatusDecoder::readReply()
         setBar("BLCSensBar", b3);
         break;
     case 0x51:
-        setText("AlarmNo", Decimal2(b3));
+        setNumber2("AlarmNo", b3);
         break;
     case 0x52:
         if (b3 == 0) {
-            setText("PositionNo", Decimal2(b4));
-            setText("MASK_POS", Decimal2(b4));
+            setNumber2("PositionNo", b4);
+            setNumber2("MASK_POS", b4);
         } else if (b3 == 1) {
             // A preset load in wait mode polls the lens whatever the link state says.
             if (!enabledOwn("PosLoad") && m_ctx.ctl<QWidget>(QStringLiteral("PosLoad")))
@@ -398,7 +411,7 @@ void StatusDecoder::statusBlock(int block)
         setCombo("AESFixBox", b(11));
         setBar("HGainBar", b(12));
         setBar("VGainBar", b(13));
-        setText("AlarmNo", Decimal2(b(14)));
+        setNumber2("AlarmNo", b(14));
         break;
     case 7: {
         LensValues zoom;
@@ -417,7 +430,7 @@ void StatusDecoder::statusBlock(int block)
         LensStatusApply(5, v, false);
         v.value = b(6);
         LensStatusApply(7, v, false);
-        setText("PositionNo", Decimal2(b(7)));
+        setNumber2("PositionNo", b(7));
         presetState(b(8));
         pushSwitchState(b(9));
         setRadio("Select", b(10));

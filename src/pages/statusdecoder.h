@@ -29,6 +29,8 @@ struct LensValues {
 
 // Extra zoom steps of each digital-zoom selection (OFF, x2, x4, x6, x8, x10).
 constexpr std::array<int, 6> DIGITAL_ZOOM_EXTRA{0, 2048, 3072, 3456, 3584, 3648};
+// The length at which the two-digit number edits act.
+constexpr int NUMBER_EDIT_LENGTH = 2;
 constexpr int ZOOM_RANGE_MIN = 0x1000;
 constexpr int ZOOM_RANGE_MAX = 0x18C8; // without digital zoom
 
@@ -92,6 +94,8 @@ private:
     void setBar(const char *name, int position);
     void setCombo(const char *name, int index);
     void setText(const char *name, const QString &text);
+    // A decimal number into one of the two-digit edits (AlarmNo, PositionNo, MASK_POS).
+    void setNumber2(const char *name, int value);
     void setChecked(const char *name, bool checked);
     void setEnabled(const char *name, bool on);
     int radioIndex(const char *name) const;

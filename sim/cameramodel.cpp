@@ -559,55 +559,6 @@ void ReadBiasNumber(CameraModel &m, const FrameBytes &, FrameBytes &r)
     r[3] = m.biasNumber;
 }
 
-void ReadMask(CameraModel &m, const FrameBytes &c, FrameBytes &r)
-{
-    const int n = c[3];
-    const std::uint8_t position = c[4];
-    clearData(r);
-    r[4] = position;
-    if (n >= int(m.masks.size())) {
-        r[1] = NAK;
-        return;
-    }
-    const PrivacyMask &mask = m.masks[std::size_t(n)];
-    r[6] = mask.mode;
-    r[7] = mask.connect;
-    r[8] = mask.hStart;
-    r[9] = mask.hEnd;
-    r[10] = mask.vStart;
-    r[11] = mask.vEnd;
-}
-
-void ReadMotion(CameraModel &m, const FrameBytes &, FrameBytes &r)
-{
-    clearData(r);
-    r[4] = m.motionDetect;
-    r[5] = m.motionLevel;
-    for (int i = 0; i < 6; ++i)
-        r[std::size_t(6 + i)] = m.motionArea[std::size_t(i)];
-    r[12] = m.motionTime;
-    r[13] = m.motionOsd;
-    r[14] = m.motionOsdPosition;
-}
-
-void ReadPowerOn(CameraModel &m, const FrameBytes &, FrameBytes &r)
-{
-    clearData(r);
-    r[4] = m.blueBack;
-    r[5] = m.powerOnPosition;
-    r[6] = m.powerOnPositionNo;
-    r[7] = m.powerOnMask;
-    r[8] = m.powerOnMaskNo;
-    r[9] = m.colorBar;
-}
-
-void ReadComm(CameraModel &m, const FrameBytes &, FrameBytes &r)
-{
-    clearData(r);
-    r[5] = m.commId;
-    r[6] = m.commMode;
-}
-
 void PushSwitch(CameraModel &m, const FrameBytes &c, FrameBytes &)
 {
     m.lastPushSwitch = c[3];
@@ -650,13 +601,9 @@ constexpr Route ROUTES[] = {
     {CLASS_READ_OR_WRITE, 0x52, Position},
     {CLASS_READ, 0x53, ReadBiasNumber},
     {CLASS_READ_OR_WRITE, 0x56, Mark},
-    {CLASS_READ, 0x57, ReadMask},
     {CLASS_READ_OR_WRITE, 0x59, Settings},
     {CLASS_READ_OR_WRITE, 0x5A, Settings},
     {CLASS_READ_OR_WRITE, 0x5B, Settings},
-    {CLASS_READ, 0x5C, ReadMotion},
-    {CLASS_READ, 0x5D, ReadPowerOn},
-    {CLASS_READ, 0x5F, ReadComm},
     {CLASS_READ, 0x60, StatusBlock},
 };
 
@@ -700,11 +647,6 @@ CameraModel::CameraModel() : m_parts(MakeCameraParts())
         const auto zoom = std::uint16_t(ZOOM_MIN + k * (ZOOM_OPTICAL_MAX - ZOOM_MIN) / (POSITIONS - 1));
         presets[std::size_t(k)] = {zoom, SharpFocusFor(zoom, focusMin, focusMax)};
     }
-
-    masks[0] = {1, 0, 10, 40, 10, 40};
-    masks[1] = {0, 0, 50, 80, 10, 40};
-    masks[2] = {0, 1, 10, 40, 50, 80};
-    masks[3] = {0, 0, 50, 80, 50, 80};
 }
 
 std::uint16_t CameraModel::zoomMaximum() const

@@ -31,13 +31,6 @@ struct LensPreset {
     std::uint16_t focus = 0;
 };
 
-// One privacy mask as the camera keeps it.
-struct PrivacyMask {
-    std::uint8_t mode = 0;      // 0 off, 1 on
-    std::uint8_t connect = 0;
-    std::uint8_t hStart = 0, hEnd = 0, vStart = 0, vEnd = 0;
-};
-
 class CameraModel;
 
 // A part of the camera that one page's commands reach (the defect tables, the
@@ -148,13 +141,7 @@ public:
     std::uint16_t sharpFocus() const;
 
     std::uint8_t biasNumber = 0x20;
-    std::array<PrivacyMask, 4> masks{};
-    std::uint8_t motionDetect = 0, motionLevel = 3, motionTime = 0;
-    std::array<std::uint8_t, 6> motionArea{};
-    std::uint8_t motionOsd = 0, motionOsdPosition = 0;
-    std::uint8_t blueBack = 0, powerOnPosition = 0, powerOnPositionNo = 1;
-    std::uint8_t powerOnMask = 0, powerOnMaskNo = 1, colorBar = 0;
-    std::uint8_t commId = 1, commMode = 0;
+    // Masks, motion, power-on and comm settings: Easy2Camera (easy2camera.h).
 
 private:
     QByteArray replyFrame(FrameBytes reply) const;

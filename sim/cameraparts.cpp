@@ -2,12 +2,16 @@
 // A page that needs more of the camera adds its part here: one line.
 
 #include "cameramodel.h"
+#include "defectcamera.h"
+#include "easy2camera.h"
 
 namespace h7q8::sim {
 
 std::vector<std::unique_ptr<CameraPart>> MakeCameraParts()
 {
     std::vector<std::unique_ptr<CameraPart>> parts;
+    parts.push_back(std::make_unique<DefectCamera>());
+    parts.push_back(std::make_unique<Easy2Camera>());
     return parts;
 }
 

@@ -1,6 +1,7 @@
 #include "pagetable.h"
 
 #include "../defects/ccddefectpage.h"
+#include "../defects/kizupage.h"
 #include "../pages/easy2page.h"
 #include "../pages/easypage.h"
 #include "../pages/linepage.h"
@@ -27,7 +28,7 @@ constexpr char PANEL2[] = "Panel2", PANEL6[] = "Panel6", PANEL7[] = "Panel7";
 constexpr PageRow PAGES[] = {
     {PageCcdDefect, "TabSheet1", "CCD Defect", "Panel3", false, true, make<CcdDefectPage>},
     {PageDebug, "TabSheet2", "Debug", "Panel2", false, true, makePanel<PANEL2>},
-    {PageKizu, "TabSheet5", "Kizu", "Panel6", false, true, makePanel<PANEL6>},
+    {PageKizu, "TabSheet5", "Kizu", "Panel6", false, true, make<KizuPage>},
     {PageCopy, "CopySheet", "Copy", "Panel7", false, true, makePanel<PANEL7>},
     {PageEasy, "TabSheet3", "Easy", "Panel4", true, true, make<EasyPage>},
     {PageLine, "TabSheet4", "Line", "Panel5", false, true, make<LinePage>},

@@ -1,0 +1,219 @@
+#include "defectcamera.h"
+
+#include "link/frame.h"
+
+#include <algorithm>
+
+namespace h7q8::sim {
+
+namespace {
+
+constexpr std::uint8_t READ = 0x31;
+constexpr std::uint8_t WRITE = 0x21;
+constexpr std::uint8_t CODE_TABLE = 0x3A;
+constexpr std::uint8_t CODE_EEP = 0x36;
+
+std::uint16_t word(const CameraPart::FrameBytes &c, int k)
+{
+    return std::uint16_t(c[std::size_t(k)] << 8 | c[std::size_t(k + 1)]);
+}
+
+void putWord(CameraPart::FrameBytes &r, int k, std::uint16_t value)
+{
+    r[std::size_t(k)] = std::uint8_t(value >> 8);
+    r[std::size_t(k + 1)] = std::uint8_t(value & 0xFF);
+}
+
+void clearData(CameraPart::FrameBytes &r)
+{
+    for (int k = 4; k <= 15; ++k)
+        r[std::size_t(k)] = 0;
+}
+
+// Where the simulated sensor's bad pixels lie, before the start offsets.
+struct BadPixel {
+    std::uint16_t x, y;
+    bool fix, rev;
+};
+constexpr BadPixel BAD_PIXELS[] = {
+    {0x0123, 0x0045, true, false},
+    {0x02B7, 0x0112, false, true},
+    {0x0061, 0x01A0, true, true},
+    {0x0340, 0x0033, false, false},
+    {0x01F5, 0x00C8, true, false},
+};
+// The camera gives its finds the slots in this order.
+constexpr int SLOT_ORDER[] = {1, 2, 3, 4, 5};
+
+} // namespace
+
+std::vector<DefectCamera::Find> DefectCamera::SearchFinds(std::uint16_t startH, std::uint16_t startV)
+{
+    std::vector<Find> out;
+    const auto dh = std::int16_t(startH), dv = std::int16_t(startV);
+    for (std::size_t i = 0; i < std::size(BAD_PIXELS); ++i) {
+        const BadPixel &p = BAD_PIXELS[i];
+        Find f;
+        f.slot = SLOT_ORDER[i];
+        f.x = std::uint16_t((p.x + dh) & defects::H_MASK);
+        f.y = std::uint16_t((p.y + dv) & defects::V_MASK);
+        f.fix = p.fix;
+        f.rev = p.rev;
+        out.push_back(f);
+    }
+    return out;
+}
+
+bool DefectCamera::answer(CameraModel &camera, const FrameBytes &command, FrameBytes &reply)
+{
+    if (command[2] == CODE_TABLE)
+        return workingTable(command, reply);
+    if (command[2] == CODE_EEP)
+        return eepTable(camera, command, reply);
+    return false;
+}
+
+void DefectCamera::reset(CameraModel &)
+{
+    finds.clear();
+    current = -1;
+}
+
+void DefectCamera::report(FrameBytes &r, int index)
+{
+    clearData(r);
+    if (index < 0 || index >= int(finds.size())) {
+        r[4] = 1; // not found
+        return;
+    }
+    const Find &f = finds[std::size_t(index)];
+    r[4] = 0;
+    r[5] = std::uint8_t(f.slot);
+    putWord(r, 6, f.x);
+    putWord(r, 8, f.y);
+    r[10] = f.fix ? 1 : 0;
+    r[11] = f.rev ? 1 : 0;
+    defects::DefectSlot &slot = table[std::size_t(f.slot - 1)];
+    slot = {f.x, f.y, true, f.fix, f.rev};
+    if (f.y % 2 == 0) {
+        evenX = f.x;
+        evenY = f.y;
+    } else {
+        oddX = f.x;
+        oddY = f.y;
+    }
+}
+
+bool DefectCamera::workingTable(const FrameBytes &c, FrameBytes &r)
+{
+    const std::uint8_t sub = c[3];
+    if (c[1] == READ) {
+        const int page = sub - 0x40;
+        if (page < 0 || page >= defects::TABLE_PAGES)
+            return false;
+        clearData(r);
+        for (int i = 0; i < defects::WORDS_PER_PAGE; ++i) {
+            const int w = page * defects::WORDS_PER_PAGE + i;
+            const defects::DefectSlot &s = table[std::size_t(defects::SlotOfWord(w))];
+            putWord(r, 4 + 2 * i, defects::IsHWord(w) ? defects::PackH(s.h) : defects::PackV(s));
+        }
+        return true;
+    }
+    if (c[1] != WRITE)
+        return false;
+    const int s = c[4];
+    switch (sub) {
+    case 0x01: // cursor selection
+        cursorSlot = std::min<int>(c[4], defects::SLOT_COUNT);
+        return true;
+    case 0x02: // position of slot s
+    case 0x03: // ON
+    case 0x10: // FIX
+    case 0x11: // REV
+        if (s >= defects::SLOT_COUNT) {
+            r[1] = NAK;
+            return true;
+        }
+        if (sub == 0x02) {
+            table[std::size_t(s)].h = word(c, 5) & defects::H_MASK;
+            table[std::size_t(s)].v = word(c, 7) & defects::V_MASK;
+        } else {
+            bool defects::DefectSlot::*flag = sub == 0x03   ? &defects::DefectSlot::on
+                                              : sub == 0x10 ? &defects::DefectSlot::fix
+                                                            : &defects::DefectSlot::rev;
+            table[std::size_t(s)].*flag = c[5] != 0;
+        }
+        return true;
+    case 0x30: // start a search
+        for (defects::DefectSlot &slot : table)
+            slot.on = slot.fix = slot.rev = false;
+        finds = SearchFinds(word(c, 6), word(c, 8));
+        current = 0;
+        report(r, current);
+        return true;
+    case 0x31: // next find
+        if (current < int(finds.size()))
+            ++current;
+        report(r, current);
+        return true;
+    case 0x32: // the same find again
+        report(r, current);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DefectCamera::eepTable(CameraModel &camera, const FrameBytes &c, FrameBytes &r)
+{
+    const std::uint8_t sub = c[3];
+    auto &eeprom = camera.eeprom;
+    const std::size_t cursorWord = defects::EEP_TABLE_LAST_ROW + 1;
+    if (c[1] == READ && sub == 0x12) {
+        const std::uint16_t address = word(c, 4);
+        clearData(r);
+        putWord(r, 4, address);
+        if (std::size_t(address) + 1 >= eeprom.size()) {
+            r[1] = NAK;
+            return true;
+        }
+        putWord(r, 6, eeprom[address]);
+        putWord(r, 8, eeprom[address + 1u]);
+        return true;
+    }
+    if (c[1] == READ && sub == 0x02) {
+        clearData(r);
+        putWord(r, 4, evenX);
+        putWord(r, 6, evenY);
+        putWord(r, 10, oddX);
+        putWord(r, 12, oddY);
+        return true;
+    }
+    if (c[1] != WRITE)
+        return false;
+    if (sub == 0x17) {
+        const std::uint16_t address = word(c, 4);
+        if (std::size_t(address) + 1 >= eeprom.size()) {
+            r[1] = NAK;
+            return true;
+        }
+        eeprom[address] = word(c, 6);
+        std::uint16_t v = word(c, 8);
+        // The cursor selection in the "2O" V word is set only by its own command.
+        if (address + 1u == cursorWord)
+            v = defects::WithCursorSelection(v, defects::CursorSelection(eeprom[cursorWord]));
+        eeprom[address + 1u] = v;
+        return true;
+    }
+    if (sub == 0x18) {
+        eeprom[cursorWord] = defects::WithCursorSelection(eeprom[cursorWord], std::min<int>(c[4], 15));
+        return true;
+    }
+    if (sub == 0x05) {
+        adjustSet = c[4];
+        return true;
+    }
+    return false;
+}
+
+} // namespace h7q8::sim

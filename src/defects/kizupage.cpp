@@ -1,0 +1,266 @@
+#include "kizupage.h"
+
+#include "../link/frame.h"
+#include "../pages/pagekit.h"
+#include "defectwords.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace h7q8 {
+
+namespace {
+constexpr std::uint8_t CODE_EEP_TABLE = 0x36;
+constexpr std::uint8_t SUB_DETECTED = 0x02;
+constexpr std::uint8_t SUB_PAIR_READ = 0x12;
+constexpr std::uint8_t SUB_PAIR_WRITE = 0x17;
+constexpr std::uint8_t SUB_CURSOR = 0x18;
+
+std::uint8_t hi(unsigned v)
+{
+    return std::uint8_t((v >> 8) & 0xFF);
+}
+std::uint8_t lo(unsigned v)
+{
+    return std::uint8_t(v & 0xFF);
+}
+} // namespace
+
+KizuPage::KizuPage(PageContext &ctx, QObject *parent) : Page(ctx, parent)
+{
+    setObjectName(QStringLiteral("KizuPage"));
+}
+
+void KizuPage::build(QWidget *sheet)
+{
+    setSheet(sheet);
+    BuildKizuPanel(sheet);
+}
+
+void KizuPage::install()
+{
+    for (int k = 0; k < defects::SLOT_COUNT; ++k) {
+        const QString letter(defects::SlotLetter(k));
+        Row &row = m_rows[std::size_t(k)];
+        row.h = ctl<QLineEdit>(letter + QStringLiteral("H"));
+        row.v = ctl<QLineEdit>(letter + QStringLiteral("V"));
+        row.on = ctl<QCheckBox>(letter + QStringLiteral("ON"));
+        row.f = ctl<QCheckBox>(letter + QStringLiteral("F"));
+        row.r = ctl<QCheckBox>(letter + QStringLiteral("R"));
+        row.c = ctl<QRadioButton>(letter + QStringLiteral("C"));
+        // The five change handlers of a row all run the row's write.
+        for (QLineEdit *e : {row.h, row.v})
+            if (e)
+                connect(e, &QLineEdit::textChanged, this, [this, k] { Kizu_Write(k); });
+        for (QCheckBox *b : {row.on, row.f, row.r})
+            if (b)
+                connect(b, &QCheckBox::toggled, this, [this, k] { Kizu_Write(k); });
+        if (row.c)
+            connect(row.c, &QRadioButton::toggled, this, [this, k](bool on) {
+                if (on)
+                    Cur_Write(k + 1);
+            });
+    }
+    m_coff = ctl<QRadioButton>("COFF");
+    if (m_coff)
+        connect(m_coff, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                Cur_Write(0);
+        });
+    if (auto *b = ctl<QPushButton>("KizuEEP_Read"))
+        connect(b, &QPushButton::clicked, this, [this] { KizuEEP_ReadClick(); });
+    m_kizuRead = ctl<QPushButton>("KizuRead");
+    if (m_kizuRead)
+        connect(m_kizuRead, &QPushButton::clicked, this, [this] { KizuReadClick(); });
+    const char *kin[] = {"kin_x1", "kin_y1", "kin_x2", "kin_y2"};
+    for (int i = 0; i < 4; ++i)
+        m_kin[i] = ctl<QLineEdit>(kin[i]);
+    m_address = ctl<QComboBox>("KizuAddress");
+    m_line = ctl<QComboBox>("KizuLine");
+    if (auto *b = ctl<QPushButton>("KizuWrite"))
+        connect(b, &QPushButton::clicked, this, [this] { KizuWriteClick(); });
+    if (auto *b = ctl<QCheckBox>("VRevKF"))
+        connect(b, &QCheckBox::toggled, this, [this](bool on) { VRevKFClick(on); });
+}
+
+void KizuPage::decode()
+{
+    Trans_end_kizu();
+}
+
+void KizuPage::cancelled()
+{
+    // A lost reply must not lock the page for the rest of the run.
+    EepReadActive = false;
+    DataWriteArmed = false;
+    DataWriteReady = false;
+    m_ctx.seq.SendSuppressed = false;
+    if (m_kizuRead)
+        m_kizuRead->setEnabled(true);
+}
+
+void KizuPage::left()
+{
+    cancelled();
+}
+
+void KizuPage::Trans_end_kizu()
+{
+    if (!ReplyAccepted(m_ctx))
+        return;
+    const FrameStore &f = m_ctx.frames();
+    if (f.cmd(1) != 0x31 || f.rep(2) != CODE_EEP_TABLE)
+        return;
+    if (f.rep(3) == SUB_PAIR_READ) {
+        // Only the chain "EEP READ" started: a late reply after Cancel would
+        // otherwise fill rows with their writes open and write them back.
+        if (!EepReadActive)
+            return;
+        KizuEEPSet();
+        EepReadAddress += 2;
+        if (EepReadAddress > defects::EEP_TABLE_LAST_ROW)
+            EepReadActive = false;
+        else
+            KizuEEPRead();
+    } else if (f.rep(3) == SUB_DETECTED) {
+        KizuDetectSet();
+    }
+}
+
+void KizuPage::KizuEEP_ReadClick()
+{
+    if (!m_ctx.Trans_chk())
+        return;
+    EepReadActive = true;
+    EepReadAddress = defects::EEP_TABLE_FIRST;
+    KizuEEPRead();
+}
+
+void KizuPage::KizuEEPRead()
+{
+    m_ctx.followUp({0x31, CODE_EEP_TABLE, SUB_PAIR_READ, hi(unsigned(EepReadAddress)),
+                    lo(unsigned(EepReadAddress))});
+}
+
+void KizuPage::KizuEEPSet()
+{
+    const FrameStore &f = m_ctx.frames();
+    const int row = defects::EepRowOf(f.repWord(4));
+    if (row < 0)
+        return;
+    const auto vWord = std::uint16_t(f.repWord(8));
+    const defects::DefectSlot slot = defects::UnpackSlot(std::uint16_t(f.repWord(6)), vWord);
+    const Row &r = m_rows[std::size_t(row)];
+    if (r.h)
+        r.h->setText(HexWordText(slot.h));
+    if (r.v)
+        r.v->setText(HexWordText(slot.v));
+    if (r.on)
+        r.on->setChecked(slot.on);
+    if (r.f)
+        r.f->setChecked(slot.fix);
+    if (r.r)
+        r.r->setChecked(slot.rev);
+    if (row != defects::SLOT_COUNT - 1)
+        return;
+    // The "2O" V word carries the cursor selection; selecting it sends it as a click does.
+    const int selection = defects::CursorSelection(vWord);
+    QRadioButton *button = selection == 0 ? m_coff : m_rows[std::size_t(selection - 1)].c;
+    if (button)
+        button->setChecked(true);
+}
+
+void KizuPage::Kizu_Write(int row)
+{
+    if (!m_ctx.Trans_chk())
+        return;
+    if (DataWriteArmed) {
+        // A Data Write: its H text came first, the write goes with its V text.
+        if (DataWriteReady) {
+            DataWriteArmed = false;
+            DataWriteReady = false;
+            sendRow(row);
+        }
+        return;
+    }
+    const Row &r = m_rows[std::size_t(row)];
+    if (!r.h || !r.v || r.h->text().size() != 4 || r.v->text().size() != 4 || EepReadActive)
+        return;
+    sendRow(row);
+}
+
+void KizuPage::sendRow(int row)
+{
+    const Row &r = m_rows[std::size_t(row)];
+    // A text that is not hexadecimal reads as all ones, kept within its field.
+    const std::uint16_t h = defects::PackH(std::uint16_t(HexText(r.h->text())));
+    const std::uint16_t v = defects::PackV(std::uint16_t(HexText(r.v->text())), r.on && r.on->isChecked(),
+                                           r.f && r.f->isChecked(), r.r && r.r->isChecked());
+    const std::uint16_t address = defects::EepHAddress(row);
+    m_ctx.send({0x21, CODE_EEP_TABLE, SUB_PAIR_WRITE, hi(address), lo(address), hi(h), lo(h), hi(v), lo(v)});
+}
+
+void KizuPage::Cur_Write(int selection)
+{
+    m_ctx.followUp({0x21, CODE_EEP_TABLE, SUB_CURSOR, std::uint8_t(selection)});
+}
+
+void KizuPage::KizuReadClick()
+{
+    if (!m_ctx.Trans_chk())
+        return;
+    if (m_kizuRead)
+        m_kizuRead->setEnabled(false);
+    m_ctx.send({0x31, CODE_EEP_TABLE, SUB_DETECTED});
+}
+
+void KizuPage::KizuDetectSet()
+{
+    const FrameStore &f = m_ctx.frames();
+    const int at[] = {4, 6, 10, 12};
+    for (int i = 0; i < 4; ++i)
+        if (m_kin[i])
+            m_kin[i]->setText(HexWordText(unsigned(f.repWord(at[i]))));
+    if (m_kizuRead)
+        m_kizuRead->setEnabled(true);
+}
+
+void KizuPage::KizuWriteClick()
+{
+    if (!m_address || !m_line || m_address->currentIndex() < 0 || m_line->currentIndex() < 0)
+        return;
+    const int target = m_address->currentIndex();
+    const int line = m_line->currentIndex();
+    if (target >= defects::SLOT_COUNT || line > 1)
+        return;
+    QLineEdit *x = m_kin[line == 0 ? 0 : 2];
+    QLineEdit *y = m_kin[line == 0 ? 1 : 3];
+    const Row &r = m_rows[std::size_t(target)];
+    if (!x || !y || !r.h || !r.v)
+        return;
+    DataWriteArmed = true;
+    r.h->setText(x->text());
+    DataWriteReady = true;
+    r.v->setText(y->text());
+    // The V text was already the one copied: no change ran the write, yet the
+    // user asked for the pair to be written.
+    if (DataWriteArmed) {
+        DataWriteArmed = false;
+        DataWriteReady = false;
+        if (m_ctx.Trans_chk())
+            sendRow(target);
+    }
+    DataWriteArmed = false;
+    DataWriteReady = false;
+}
+
+void KizuPage::VRevKFClick(bool ticked)
+{
+    m_ctx.followUp({0x21, 0x1D, 0x04, std::uint8_t(ticked ? 1 : 0)});
+}
+
+} // namespace h7q8

@@ -1,0 +1,117 @@
+#pragma once
+// The Debug page: DSP registers by name, two EEPROM spaces word by word, a
+// free command line, RAM read-out and write, area sampling, OSD data, the lens
+// motors and two store commands. Every number is hexadecimal; an edit acts
+// once its last digit is typed.
+
+#include "../pages/page.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace h7q8 {
+
+class SpinButton;
+
+// Creates the Debug page's controls (names, captions, lengths) on `panel2`.
+void BuildDebugPage(QWidget *panel2);
+
+class DebugPage : public Page
+{
+    Q_OBJECT
+public:
+    explicit DebugPage(PageContext &ctx, QObject *parent = nullptr);
+
+    void build(QWidget *sheet) override;
+    void install() override;
+    void decode() override { Debug_tend(); }
+    void beforeStart() override;
+    void cancelled() override { stopChains(); }
+    void left() override { stopChains(); }
+
+    // The page decoder: an error reply shows the " Error " box and stops a
+    // running read-out or sampling; replies to reads go to Trans_rd_dbg.
+    void Debug_tend();
+    void Trans_rd_dbg();
+    // Fills the address column beside the dump for a read-out from `start`.
+    void disp_ramadr(int start);
+
+    bool ramReadRunning() const { return m_ramRunning; }
+    bool areaSamplingRunning() const { return m_areaRunning; }
+    // The own-update mark of DspData, Eepdata and Eepdata2 (index 0, 1, 2).
+    bool ownUpdateMark(int field) const;
+
+private:
+    // One EEPROM space: its controls, its read and write command, its own-update mark.
+    struct EepromSpace {
+        QLineEdit *address = nullptr;
+        QLineEdit *data = nullptr;
+        SpinButton *addressSpin = nullptr;
+        SpinButton *dataSpin = nullptr;
+        std::uint8_t code = 0;
+        bool own = false;
+    };
+
+    void send(const std::vector<std::uint8_t> &bytes, int count = -1);
+    // Writes `text` into `edit` as the camera's value: the change it causes sends nothing.
+    static void ownUpdate(QLineEdit *edit, bool &mark, const QString &text);
+    void stopChains();
+
+    // Handlers.
+    void DspAdrChange(int index);
+    void DspDataChange(const QString &text);
+    void DspRadixChange(const QString &text);
+    void DspDatSpinClick(bool up);
+    void eepadrChange(EepromSpace &space, const QString &text);
+    void EepdataChange(EepromSpace &space, const QString &text);
+    void addressSpinClick(EepromSpace &space, bool up);
+    void dataSpinClick(EepromSpace &space, bool up);
+    // The EEPROM address of a space when it is a word of the EEPROM, else -1.
+    int eepromAddress(const EepromSpace &space) const;
+    std::uint8_t writeCode(const EepromSpace &space) const;
+    void RamSendClick();
+    void ramAdrChange(const QString &text);
+    void RamCountChange();
+    void startRamRead(int start);
+    void sendRamRead();
+    void ramReply();
+    void sampClick();
+    void sendAreaRead();
+    void areaReply();
+    void btn_ram_wClick();
+    void osdtChange(const QString &text);
+    void osd8Change(const QString &text);
+    int chosenRegister() const;
+    int ramCount() const;
+
+    QWidget *m_panel = nullptr;
+    QComboBox *m_dspAdr = nullptr;
+    QLineEdit *m_dspData = nullptr, *m_dspRadix = nullptr;
+    QCheckBox *m_noWrite = nullptr, *m_eepRam = nullptr, *m_ramRepeat = nullptr;
+    QLineEdit *m_sendBuffer = nullptr;
+    QLineEdit *m_ramAdr = nullptr, *m_ramCount = nullptr;
+    QLineEdit *m_ramAdrWr = nullptr, *m_ramSendBuff = nullptr;
+    QPlainTextEdit *m_memo = nullptr, *m_rdAdr = nullptr;
+    bool m_dspOwn = false;
+    std::array<EepromSpace, 2> m_eeprom{};
+
+    // RAM read-out: start address, next address to read, bytes read so far.
+    bool m_ramRunning = false;
+    int m_ramStart = 0;
+    int m_ramNext = 0;
+    std::vector<std::uint8_t> m_ramBuffer;
+
+    // Area sampling: the values and the index asked for last.
+    bool m_areaRunning = false;
+    int m_areaIndex = 0;
+    std::array<std::uint16_t, 48> m_area{};
+};
+
+} // namespace h7q8

@@ -1,0 +1,168 @@
+// Construction of the Debug page: every control with its name, caption and
+// length, placed on Panel2 (712 x 466). Behaviour lives in debugpage.cpp.
+//
+// Arrangement: registers, the two EEPROM spaces, the free command line, OSD and
+// the lens motors down the left; the RAM read-out with its dump, the RAM write
+// and the area sampling on the right.
+
+#include "debuglogic.h"
+#include "debugpage.h"
+
+#include "../pages/pagekit.h"
+#include "../ui/controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace h7q8 {
+
+namespace {
+
+using namespace kit;
+
+constexpr int EDIT_H = 22;
+
+// A captioned hexadecimal edit: "caption [....]".
+QLineEdit *field(QWidget *parent, const QString &caption, const char *name, int maxLength, int x,
+                 int y, int labelWidth, int width)
+{
+    label(parent, nullptr, caption, {x, y, labelWidth, EDIT_H});
+    return edit(parent, name, maxLength, {x + labelWidth, y, width, EDIT_H});
+}
+
+QFont fixedFont(const QWidget *like)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(like->font().pixelSize() > 0 ? like->font().pixelSize() + 1 : 12);
+    return font;
+}
+
+void buildDsp(QWidget *p)
+{
+    auto *g = group(p, "GroupBox3", QStringLiteral(" DSP"), {4, 0, 300, 98});
+    combo(g, "DspAdr", debug::DspRegisterItems(), {8, 18, 284, 22})->setCurrentIndex(-1);
+    field(g, QStringLiteral("Data"), "DspData", 4, 8, 44, 34, 48)->setText(QStringLiteral("Data"));
+    spin(g, "DspDatSpin", 92, 44);
+    field(g, QStringLiteral("Mask"), "DspRadix", 4, 124, 44, 34, 48)->setText(QStringLiteral("FFFF"));
+    check(g, "NoWrite", QStringLiteral("NoWrite(EEP)"), {8, 70, 140, 20});
+}
+
+// The two EEPROM spaces are alike; the first also has the RAM-only switch.
+struct EepromRow {
+    const char *group, *caption, *address, *addressSpin, *data, *dataSpin;
+    int y, height;
+};
+constexpr EepromRow EEPROM_ROWS[] = {
+    {"GroupBox4", "EEPROM", "eepadr", "CSpinButton6", "Eepdata", "CSpinButton7", 102, 74},
+    {"GroupBox23", "EEPROM 2", "eepadr2", "CSpinButton8", "Eepdata2", "CSpinButton9", 180, 50},
+};
+
+void buildEeprom(QWidget *p)
+{
+    for (const EepromRow &row : EEPROM_ROWS) {
+        auto *g = group(p, row.group, QString::fromLatin1(row.caption), {4, row.y, 300, row.height});
+        field(g, QStringLiteral("Address"), row.address, 4, 8, 20, 50, 48)->setText(QStringLiteral("0000"));
+        spin(g, row.addressSpin, 108, 20);
+        field(g, QStringLiteral("Data"), row.data, 4, 140, 20, 34, 48)->setText(QStringLiteral("Data"));
+        spin(g, row.dataSpin, 224, 20);
+    }
+    // "&&" shows one ampersand: the caption reads "& RAM".
+    check(p->findChild<QGroupBox *>(QStringLiteral("GroupBox4")), "EEP_RAM", QStringLiteral("&& RAM"),
+          {8, 48, 100, 20});
+}
+
+void buildCommand(QWidget *p)
+{
+    auto *g = group(p, "GroupBox7", QStringLiteral("Command"), {4, 234, 300, 92});
+    auto *guide = label(g, "Label5", QStringLiteral("+0 +1 +2 +3 +4 +5 +6 +7 +8"), {11, 14, 280, 16});
+    auto *buffer = edit(g, "SendBuffer", 32767, {8, 30, 284, EDIT_H});
+    buffer->setText(QStringLiteral("SendBuffer"));
+    guide->setFont(fixedFont(g));
+    buffer->setFont(fixedFont(g));
+    button(g, "RamSend", QStringLiteral("Send"), {8, 58, 70, 26});
+    button(g, "sw_save", QStringLiteral("Save"), {84, 58, 70, 26});
+}
+
+void buildOsd(QWidget *p)
+{
+    auto *g = group(p, "OSD", QStringLiteral("OSD"), {4, 330, 300, 50});
+    field(g, QStringLiteral("16bit"), "osdt", 4, 8, 20, 40, 48)->setText(QStringLiteral("osdt"));
+    field(g, QStringLiteral("8bit"), "osd8", 2, 120, 20, 34, 32)->setText(QStringLiteral("dt"));
+}
+
+// The motor buttons: two directions and a hidden stop per motor.
+struct MotorRow {
+    const char *group, *caption, *first, *firstCaption, *second, *secondCaption, *stop;
+    int x;
+};
+constexpr MotorRow MOTOR_ROWS[] = {
+    {"GroupBox14", "Zoom", "mz_wide", "Wide", "mz_tele", "Tele", "mz_stop", 4},
+    {"GroupBox15", "Focus", "mf_inf", "Inf", "mf_near", "Near", "mf_stop", 156},
+};
+
+void buildMotors(QWidget *p)
+{
+    for (const MotorRow &row : MOTOR_ROWS) {
+        auto *g = group(p, row.group, QString::fromLatin1(row.caption), {row.x, 384, 148, 78});
+        button(g, row.first, QString::fromLatin1(row.firstCaption), {8, 18, 62, 26});
+        button(g, row.second, QString::fromLatin1(row.secondCaption), {78, 18, 62, 26});
+        button(g, row.stop, QStringLiteral("Stop"), {8, 48, 62, 24})->hide();
+    }
+}
+
+void buildRam(QWidget *p)
+{
+    auto *g = group(p, "GroupBox9", QStringLiteral(" RAM "), {310, 0, 398, 430});
+    field(g, QStringLiteral("Address"), "ramAdr", 4, 8, 18, 50, 48)->setText(QStringLiteral("EE00"));
+    field(g, QStringLiteral("Size"), "RamCount", 2, 116, 18, 30, 30)->setText(QStringLiteral("10"));
+    check(g, "RamRepeat", QStringLiteral("Repeat"), {186, 19, 80, 20});
+    button(g, "samp", QStringLiteral("Area samp"), {290, 16, 98, 26});
+
+    const QFont mono = fixedFont(g);
+    auto *guide = label(g, "Label30", QStringLiteral("+0 +1 +2 +3 +4 +5 +6 +7 +8 +9 +A +B +C +D +E +F"),
+                        {58, 48, 336, 16});
+    guide->setFont(mono);
+
+    auto *column = new QPlainTextEdit(g);
+    column->setObjectName(QStringLiteral("RdAdr"));
+    column->setReadOnly(true);
+    column->setFrameShape(QFrame::NoFrame);
+    column->setFont(mono);
+    column->setStyleSheet(QStringLiteral("QPlainTextEdit { background: palette(window); color: gray; }"));
+    column->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->setGeometry(6, 65, 48, 298);
+
+    auto *memo = new QPlainTextEdit(g);
+    memo->setObjectName(QStringLiteral("Memo1"));
+    memo->setReadOnly(true);
+    memo->setFont(mono);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setGeometry(54, 64, 338, 300);
+
+    field(g, QStringLiteral("Address"), "ramAdrwr", 4, 8, 396, 50, 48)->setText(QStringLiteral("EE00"));
+    field(g, QStringLiteral("Data "), "ram_send_buff", 2, 116, 396, 34, 30)->setText(QStringLiteral("00"));
+    button(g, "btn_ram_w", QStringLiteral("Write"), {190, 394, 70, 26});
+}
+
+} // namespace
+
+void BuildDebugPage(QWidget *panel2)
+{
+    compactStyle(panel2);
+    buildDsp(panel2);
+    buildEeprom(panel2);
+    buildCommand(panel2);
+    buildOsd(panel2);
+    buildMotors(panel2);
+    buildRam(panel2);
+    button(panel2, "PresetSave", QStringLiteral("PresetSave"), {316, 436, 100, 26});
+}
+
+} // namespace h7q8

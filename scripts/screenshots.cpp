@@ -1,0 +1,156 @@
+// h7q8-screenshots: the window against the simulated camera, photographed page by
+// page for the README. Run through scripts/screenshots.sh, which starts it under Xvfb.
+//
+//   h7q8-screenshots OUTDIR
+//
+// Writes OUTDIR/<page>.png for every page a user can reach: the everyday pages first,
+// then, after unlocking service mode as a user does (Ctrl+Shift+S, the code typed into
+// the field), each factory page. Each picture is taken once the page's load has ended
+// and the line has been quiet for a moment.
+
+#include "app/mainwindow.h"
+#include "sim/simtransport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+using h7q8::TFH7Q3;
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+// The link is quiet when no load runs and no reply is awaited; replies set off
+// follow-up reads, so it must stay quiet for a while before the picture is taken.
+bool WaitQuiet(TFH7Q3 &window, int timeoutMs = 30000, int quietMs = 600)
+{
+    QElapsedTimer total, quiet;
+    total.start();
+    quiet.start();
+    while (total.elapsed() < timeoutMs) {
+        QTest::qWait(50);
+        const bool idle = window.sequencer().TransferStep == 0 && !window.link().busy()
+                          && !window.link().waitCursor();
+        if (!idle)
+            quiet.restart();
+        else if (quiet.elapsed() >= quietMs)
+            return true;
+    }
+    return false;
+}
+
+QString FileStem(const QString &caption)
+{
+    return caption.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
+// The whole picture or none: a failed save leaves the old screenshot in place.
+bool Save(const QPixmap &picture, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
+        err() << "h7q8-screenshots: cannot write " << path << ": " << file.errorString() << "\n";
+        return false;
+    }
+    QTextStream(stdout) << path << "\n";
+    return true;
+}
+
+// Shows the page at `index` as a tab click does, waits for its load and takes the picture.
+bool Shoot(TFH7Q3 &window, QTabWidget &pages, int index, const QDir &out)
+{
+    const QString caption = pages.tabText(index);
+    pages.setCurrentIndex(index);
+    if (!WaitQuiet(window)) {
+        err() << "h7q8-screenshots: the load of \"" << caption << "\" did not end\n";
+        return false;
+    }
+    return Save(window.grab(), out.filePath(FileStem(caption) + QStringLiteral(".png")));
+}
+
+// Service mode as a user enters it: the key that brings the code field into view,
+// then the code typed letter by letter.
+bool UnlockServicePages(TFH7Q3 &window)
+{
+    auto *field = window.findChild<QLineEdit *>(QStringLiteral("pwl"));
+    if (!field) {
+        err() << "h7q8-screenshots: the window has no service-code field\n";
+        return false;
+    }
+    window.activateWindow();
+    (void)QTest::qWaitForWindowActive(&window, 2000);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    if (!field->isVisible()) {
+        // Without a window manager the window may never become active, so the
+        // shortcut cannot reach it; bring the field up as the shortcut does.
+        err() << "h7q8-screenshots: Ctrl+Shift+S did not reach the window; showing the field directly\n";
+        window.showServiceCodeField();
+    }
+    QTest::keyClicks(field, QStringLiteral("wmek"));
+    return !field->isVisible();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("H7Q8"));
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        err() << "usage: h7q8-screenshots OUTDIR\n";
+        return 2;
+    }
+    const QDir out(args[1]);
+    if (!out.exists() && !QDir().mkpath(out.path())) {
+        err() << "h7q8-screenshots: cannot create " << out.path() << "\n";
+        return 1;
+    }
+
+    TFH7Q3 window(new h7q8::sim::SimTransport, QStringLiteral("simulated camera"));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window, 5000)) {
+        err() << "h7q8-screenshots: the window was never shown\n";
+        return 1;
+    }
+    auto *pages = window.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    if (!pages) {
+        err() << "h7q8-screenshots: the window has no page area\n";
+        return 1;
+    }
+
+    bool ok = true;
+    QList<int> everyday;
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->isTabVisible(i))
+            everyday << i;
+    // The start page (Easy) first, as the tool opens.
+    everyday.removeOne(pages->currentIndex());
+    everyday.prepend(pages->currentIndex());
+    for (int index : everyday)
+        ok = Shoot(window, *pages, index, out) && ok;
+
+    if (!UnlockServicePages(window)) {
+        err() << "h7q8-screenshots: the service code was not accepted\n";
+        return 1;
+    }
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->isTabVisible(i) && !everyday.contains(i))
+            ok = Shoot(window, *pages, i, out) && ok;
+
+    window.ExitClick();
+    return ok ? 0 : 1;
+}

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "cli/eepromcli.h"
 #include "link/serialtransport.h"
 #include "mainwindow.h"
 #include "sim/simtransport.h"
@@ -17,6 +18,7 @@ QString ToolUsage()
 {
     return QStringLiteral(
         "Usage: h7q8tool [options]\n"
+        "       h7q8tool backup|restore|verify FILE [options]   (see h7q8tool backup --help)\n"
         "H7Q8 camera adjustment and service tool.\n"
         "\n"
         "Options:\n"
@@ -74,6 +76,9 @@ ToolOptions ParseToolOptions(const QStringList &arguments)
 
 int RunTool(int &argc, char **argv)
 {
+    // backup / restore / verify run without a window, for scripts.
+    if (argc > 1 && IsEepromCommand(QString::fromLocal8Bit(argv[1])))
+        return RunEepromCommand(argc, argv);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

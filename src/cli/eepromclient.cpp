@@ -1,0 +1,131 @@
+#include "eepromclient.h"
+
+#include "../link/protocol.h"
+#include "../link/transport.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace h7q8 {
+
+EepromClient::EepromClient(Transport &line, Options options, QObject *parent)
+    : QObject(parent), m_line(line), m_options(options)
+{
+    connect(&m_line, &Transport::bytesArrived, this, &EepromClient::onBytes);
+    connect(&m_line, &Transport::lineLost, this, [this](const QString &reason) {
+        m_lost = true;
+        m_lostReason = reason;
+    });
+}
+
+void EepromClient::onBytes(const QByteArray &bytes)
+{
+    m_pending.append(bytes);
+}
+
+EepromClient::Wait EepromClient::waitForReply(std::span<const std::uint8_t> sent, int match, Reply &reply)
+{
+    QDeadlineTimer deadline(m_options.timeoutMs);
+    QEventLoop loop;
+    // Woken by bytes, by the loss of the line, or at the deadline: no polling.
+    QTimer alarm;
+    alarm.setSingleShot(true);
+    QObject::connect(&alarm, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&m_line, &Transport::bytesArrived, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QObject::connect(&m_line, &Transport::lineLost, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    for (;;) {
+        while (!m_pending.isEmpty()) {
+            const auto byte = std::uint8_t(m_pending.front());
+            m_pending.remove(0, 1);
+            if (m_receiver.feed(byte) != ReplyResult::GoodReply)
+                continue;
+            const Reply &r = m_receiver.reply();
+            bool answers = true;
+            for (int k = 0; k < match && k + 1 < int(sent.size()); ++k)
+                answers = answers && r[std::size_t(k + 2)] == sent[std::size_t(k + 1)];
+            if (answers) {
+                reply = r;
+                return Wait::Reply;
+            }
+            // A late answer to an earlier try: not this command's.
+        }
+        if (m_lost)
+            return Wait::LineLost;
+        if (deadline.hasExpired())
+            return Wait::TimedOut;
+        alarm.start(int(std::max<qint64>(1, deadline.remainingTime())));
+        loop.exec();
+    }
+}
+
+std::optional<EepromClient::Reply> EepromClient::transact(std::span<const std::uint8_t> bytes, int match,
+                                                         QString &error)
+{
+    std::array<std::uint8_t, COMMAND_FRAME_SIZE> frame{};
+    const int count = int(std::min<std::size_t>(bytes.size(), 15));
+    for (int k = 0; k < count; ++k)
+        frame[std::size_t(k + 1)] = bytes[std::size_t(k)];
+    BuildCommandFrame(frame, count, m_options.cameraId);
+    const QByteArray wire(reinterpret_cast<const char *>(frame.data()), int(frame.size()));
+    for (int attempt = 0; attempt <= m_options.retries; ++attempt) {
+        if (m_lost || !m_line.isOpen()) {
+            error = QStringLiteral("the line to the camera was lost: %1").arg(m_lostReason);
+            return std::nullopt;
+        }
+        m_receiver.reset();
+        m_pending.clear();
+        if (!m_line.write(wire)) {
+            error = QStringLiteral("the line refused the command: %1").arg(m_line.errorString());
+            return std::nullopt;
+        }
+        Reply reply{};
+        switch (waitForReply(bytes, match, reply)) {
+        case Wait::Reply:
+            if (reply[1] != ACCEPTED) {
+                error = QStringLiteral("the camera refused the command (status 0x%1)")
+                            .arg(HexByteText(reply[1]));
+                return std::nullopt;
+            }
+            return reply;
+        case Wait::LineLost:
+            error = QStringLiteral("the line to the camera was lost: %1").arg(m_lostReason);
+            return std::nullopt;
+        case Wait::TimedOut:
+            ++m_timeouts;
+            break;
+        }
+    }
+    error = QStringLiteral("no reply from the camera after %1 tries of %2 ms")
+                .arg(m_options.retries + 1)
+                .arg(m_options.timeoutMs);
+    return std::nullopt;
+}
+
+std::optional<std::uint16_t> EepromClient::readWord(int address, QString &error)
+{
+    const std::uint8_t command[] = {CLASS_READ, CODE_EEPROM, std::uint8_t(address >> 8),
+                                    std::uint8_t(address & 0xFF)};
+    const auto reply = transact(command, 3, error);
+    if (!reply)
+        return std::nullopt;
+    return std::uint16_t((*reply)[5] << 8 | (*reply)[6]);
+}
+
+bool EepromClient::sendRecord(std::span<const std::uint8_t, 15> record, QString &error)
+{
+    // A word record is answered with its code and address repeated.
+    return transact(record, record[0] == CLASS_RESET ? 0 : 3, error).has_value();
+}
+
+void EepromClient::reset()
+{
+    const std::uint8_t command[] = {CLASS_RESET};
+    Options saved = m_options;
+    m_options.retries = 0; // a reset twice would restart the camera twice
+    QString ignored;
+    transact(command, 0, ignored);
+    m_options = saved;
+}
+
+} // namespace h7q8

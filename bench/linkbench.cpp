@@ -7,8 +7,10 @@
 // without a window that sends the same commands, one per reply. For each it
 // prints medians of start-up to first frame, load time and turnaround (a
 // reply's last byte out to the next command's first byte in), and the ratio.
+// The scenario is the window's Easy page load (default), or a command-line
+// backup, or a restore with its read-back, of the whole EEPROM.
 //
-//   h7q8-linkbench --tool build/src/h7q8tool [--rounds 5]
+//   h7q8-linkbench --tool build/src/h7q8tool [--rounds 5] [--scenario easy|backup|restore]
 
 #include "sim/cameramodel.h"
 #include "link/frame.h"
@@ -42,7 +44,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto BYTE_TIME = std::chrono::microseconds(1042); // 10 bits at 9600 baud
 constexpr auto QUIET_END = std::chrono::milliseconds(500);  // no command for this long: the load is over
-constexpr auto SESSION_LIMIT = std::chrono::seconds(30);
+// A whole-EEPROM restore with its read-back is 2047 round trips: about 81 s on the wire.
+constexpr auto SESSION_LIMIT = std::chrono::seconds(300);
 
 double Ms(Clock::duration d)
 {
@@ -246,20 +249,22 @@ int main(int argc, char **argv)
     if (argc >= 3 && std::strcmp(argv[1], "--bare") == 0)
         return BareClient(argv[2], argc - 3, argv + 3);
 
-    std::string tool;
+    std::string tool, scenario = "easy";
     int rounds = 5;
+    bool usage = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--tool") == 0 && i + 1 < argc)
             tool = argv[++i];
         else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
-        else {
-            std::fprintf(stderr, "usage: %s --tool PATH/h7q8tool [--rounds N]\n", argv[0]);
-            return 2;
-        }
+        else if (std::strcmp(argv[i], "--scenario") == 0 && i + 1 < argc)
+            scenario = argv[++i];
+        else
+            usage = true;
     }
-    if (tool.empty()) {
-        std::fprintf(stderr, "usage: %s --tool PATH/h7q8tool [--rounds N]\n", argv[0]);
+    if (usage || tool.empty() || (scenario != "easy" && scenario != "backup" && scenario != "restore")) {
+        std::fprintf(stderr, "usage: %s --tool PATH/h7q8tool [--rounds N] [--scenario easy|backup|restore]\n",
+                     argv[0]);
         return 2;
     }
     // Wake-ups at the paced byte times, not up to 50 us late.
@@ -272,10 +277,28 @@ int main(int argc, char **argv)
         return 1;
     self[selfLength] = 0;
 
+    // backup and restore work on a file of their own; restore replays a backup of a fresh camera.
+    char fileTemplate[] = "/tmp/h7q8-linkbench-XXXXXX";
+    const int fileFd = mkstemp(fileTemplate);
+    if (fileFd < 0)
+        return 1;
+    ::close(fileFd);
+    const std::string file = fileTemplate;
+    std::vector<std::string> toolArgs{tool, "--port", "{pty}"};
+    if (scenario == "backup")
+        toolArgs = {tool, "backup", file, "--force", "--port", "{pty}"};
+    if (scenario == "restore") {
+        if (!Serve({tool, "backup", file, "--force", "--port", "{pty}"}).ok) {
+            std::fprintf(stderr, "h7q8-linkbench: the backup for the restore failed\n");
+            return 1;
+        }
+        toolArgs = {tool, "restore", file, "--port", "{pty}"};
+    }
+
     std::vector<Session> toolRuns, bareRuns;
     std::vector<std::string> bareArgs;
     for (int round = 0; round < rounds; ++round) {
-        Session t = Serve({tool, "--port", "{pty}"});
+        Session t = Serve(toolArgs);
         if (!t.ok) {
             std::fprintf(stderr, "h7q8-linkbench: the tool sent nothing\n");
             return 1;
@@ -295,10 +318,12 @@ int main(int argc, char **argv)
             return 1;
         }
         bareRuns.push_back(b);
-        std::fprintf(stderr, "round %d: tool load %.1f ms, bare load %.1f ms; tool turnarounds (ms):", round + 1,
-                     t.load, b.load);
-        for (double turn : t.turnarounds)
-            std::fprintf(stderr, " %.2f", turn);
+        std::fprintf(stderr, "round %d: tool load %.1f ms, bare load %.1f ms", round + 1, t.load, b.load);
+        if (scenario == "easy") {
+            std::fprintf(stderr, "; tool turnarounds (ms):");
+            for (double turn : t.turnarounds)
+                std::fprintf(stderr, " %.2f", turn);
+        }
         std::fprintf(stderr, "\n");
     }
 
@@ -316,12 +341,18 @@ int main(int argc, char **argv)
                        turns.empty() ? 0 : *std::max_element(turns.begin(), turns.end())};
     };
     const Figures t = figures(toolRuns), b = figures(bareRuns);
-    std::printf("Easy page load over a pseudo-terminal paced at 9600 baud, %d rounds, %zu commands\n",
-                rounds, bareArgs.size() - 3);
+    ::unlink(file.c_str());
+    const size_t commands = bareArgs.size() - 3;
+    // Each round trip is a command frame in and a reply frame out, back to back on the wire.
+    const double wire = Ms(BYTE_TIME) * double(commands) * (h7q8::COMMAND_FRAME_SIZE + h7q8::REPLY_FRAME_SIZE);
+    std::printf("%s over a pseudo-terminal paced at 9600 baud, %d rounds, %zu commands, wire time %.1f ms\n",
+                scenario == "easy" ? "Easy page load" : scenario == "backup" ? "EEPROM backup" : "EEPROM restore and read-back",
+                rounds, commands, wire);
     std::printf("%-28s %12s %12s %8s\n", "median", "tool", "bare client", "ratio");
     std::printf("%-28s %9.1f ms %9.1f ms %8.3f\n", "start-up to first frame", t.startup, b.startup,
                 t.startup / b.startup);
     std::printf("%-28s %9.1f ms %9.1f ms %8.3f\n", "load time", t.load, b.load, t.load / b.load);
+    std::printf("%-28s %12.4f %12.4f\n", "load time / wire time", t.load / wire, b.load / wire);
     std::printf("%-28s %9.3f ms %9.3f ms\n", "turnaround median", t.turnMedian, b.turnMedian);
     std::printf("%-28s %9.3f ms %9.3f ms\n", "turnaround max", t.turnMax, b.turnMax);
     return 0;

@@ -214,6 +214,14 @@ private slots:
         test::FakeTransport line;
         QCOMPARE(RunJob({"restore", path("missing.dat")}, line).code, int(ExitBadFile));
         QVERIFY(line.writes.isEmpty());
+
+        // A huge file is refused by its size, not read whole.
+        const QString huge = path("huge.dat");
+        WriteAll(huge, QByteArray(4 << 20, '0'));
+        Run run = RunJob({"restore", huge}, line);
+        QCOMPARE(run.code, int(ExitBadFile));
+        QVERIFY2(run.out.contains("bytes long"), qPrintable(run.out));
+        QVERIFY(line.writes.isEmpty());
     }
 
     void existingFileKeptWithoutForce()

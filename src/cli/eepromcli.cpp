@@ -166,8 +166,16 @@ bool LoadRecords(const QString &path, std::vector<DataRecord> &records, QTextStr
         out << what << " refused: cannot read " << path << ": " << file.errorString() << "\n";
         return false;
     }
+    // A camera data file is at most 1024 lines of 32 bytes; anything much larger is not one,
+    // and is not read into memory.
+    constexpr qint64 MOST = 1025 * 32;
+    if (file.size() > MOST) {
+        out << what << " refused: " << path << " is not a camera data file: it is " << file.size()
+            << " bytes long; nothing sent\n";
+        return false;
+    }
     QString error;
-    records = StrictDataRecords(file.readAll(), error);
+    records = StrictDataRecords(file.read(MOST + 1), error);
     if (records.empty()) {
         out << what << " refused: " << path << " is not a camera data file: " << error << "; nothing sent\n";
         return false;

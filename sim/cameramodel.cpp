@@ -709,9 +709,10 @@ QByteArray CameraModel::takeCommandFrame(const std::uint8_t *frame)
 QByteArray CameraModel::takeBlockFrame(const std::uint8_t *frame)
 {
     if (!faults.errorReplies) {
+        // Word a of the image is at bytes 2a (low) and 2a + 1 (high).
         const std::uint8_t *data = frame + 2;
         for (std::size_t i = 0; i < eeprom.size(); ++i)
-            eeprom[i] = std::uint16_t(data[2 * i] << 8 | data[2 * i + 1]);
+            eeprom[i] = std::uint16_t(data[2 * i + 1] << 8 | data[2 * i]);
         ++blocksStored;
     }
     if (faults.lostReplies)

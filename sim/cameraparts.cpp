@@ -2,6 +2,7 @@
 // A page that needs more of the camera adds its part here: one line.
 
 #include "cameramodel.h"
+#include "copycamera.h"
 #include "defectcamera.h"
 #include "easy2camera.h"
 
@@ -12,6 +13,7 @@ std::vector<std::unique_ptr<CameraPart>> MakeCameraParts()
     std::vector<std::unique_ptr<CameraPart>> parts;
     parts.push_back(std::make_unique<DefectCamera>());
     parts.push_back(std::make_unique<Easy2Camera>());
+    parts.push_back(std::make_unique<CopyCamera>());
     return parts;
 }
 

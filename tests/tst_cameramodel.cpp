@@ -723,11 +723,11 @@ private slots:
         QCOMPARE(camera.receive(frame.mid(2050)).toHex(' '), Reply(Hex("A0 75")).toHex(' '));
 
         QCOMPARE(camera.blocksStored, 1);
-        QCOMPARE(camera.eeprom[0], std::uint16_t(0x030A));
-        QCOMPARE(camera.eeprom[0x0151], std::uint16_t(image[0x2A2] << 8 | image[0x2A3]));
-        QCOMPARE(camera.eeprom[1023], std::uint16_t(image[2046] << 8 | image[2047]));
+        QCOMPARE(camera.eeprom[0], std::uint16_t(0x0A03));
+        QCOMPARE(camera.eeprom[0x0151], std::uint16_t(image[0x2A3] << 8 | image[0x2A2]));
+        QCOMPARE(camera.eeprom[1023], std::uint16_t(image[2047] << 8 | image[2046]));
         QCOMPARE(camera.receive(Command(Hex("31 0C 03 FF"))).toHex(' '),
-                 Reply(Hex("A0 0C 03 FF") + char(image[2046]) + char(image[2047])).toHex(' '));
+                 Reply(Hex("A0 0C 03 FF") + char(image[2047]) + char(image[2046])).toHex(' '));
     }
 
     void badBlockFrame()

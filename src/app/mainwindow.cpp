@@ -179,6 +179,17 @@ void TFH7Q3::buildMenu()
     m_onePush = action(option, "OnePush1", QStringLiteral("OnePush"));
     m_onePush->setVisible(false);
     connect(m_onePush, &QAction::triggered, this, [this] { OnePush1Click(); });
+    // Pages that service mode offers in this menu rather than as a tab.
+    for (const PageRow &row : PageTable()) {
+        if (!row.serviceMenuItem)
+            continue;
+        QAction *item = action(option, row.serviceMenuItem, QString::fromLatin1(row.caption));
+        item->setVisible(false);
+        connect(item, &QAction::triggered, this, [this, kind = int(row.kind)] {
+            m_pageControl->setTabVisible(kind, true);
+            m_pageControl->setCurrentIndex(kind);
+        });
+    }
     QMenu *help = menuBar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help"));
     action(help, "Version1", QStringLiteral("&Camera Version"));
@@ -352,9 +363,13 @@ void TFH7Q3::OnePush1Click()
 void TFH7Q3::pwlChange(const QString &text)
 {
     if (text == QLatin1String("wmek") || text == QLatin1String("WMEK")) {
-        for (const PageRow &row : PageTable())
+        for (const PageRow &row : PageTable()) {
             if (row.shownInService)
                 m_pageControl->setTabVisible(row.kind, true);
+            if (row.serviceMenuItem)
+                if (auto *item = findChild<QAction *>(QString::fromLatin1(row.serviceMenuItem)))
+                    item->setVisible(true);
+        }
         for (Page *page : m_pages)
             page->serviceModeEntered();
         m_pwl->hide();

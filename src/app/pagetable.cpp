@@ -6,6 +6,8 @@
 #include "../pages/easypage.h"
 #include "../pages/linepage.h"
 #include "../pages/panelpage.h"
+#include "../service/afpage.h"
+#include "../service/copypage.h"
 
 namespace h7q8 {
 
@@ -29,11 +31,11 @@ constexpr PageRow PAGES[] = {
     {PageCcdDefect, "TabSheet1", "CCD Defect", "Panel3", false, true, make<CcdDefectPage>},
     {PageDebug, "TabSheet2", "Debug", "Panel2", false, true, makePanel<PANEL2>},
     {PageKizu, "TabSheet5", "Kizu", "Panel6", false, true, make<KizuPage>},
-    {PageCopy, "CopySheet", "Copy", "Panel7", false, true, makePanel<PANEL7>},
+    {PageCopy, "CopySheet", "Copy", "Panel7", false, true, make<CopyPage>},
     {PageEasy, "TabSheet3", "Easy", "Panel4", true, true, make<EasyPage>},
     {PageLine, "TabSheet4", "Line", "Panel5", false, true, make<LinePage>},
     {PageEasy2, "TabSheet6", "Easy2", nullptr, true, true, make<Easy2Page>},
-    {PageAF, "TabSheet7", "AF", nullptr, false, false, makePanel<nullptr>},
+    {PageAF, "TabSheet7", "AF", nullptr, false, false, make<AfPage>, "AF1"},
 };
 static_assert(std::size(PAGES) == PAGE_COUNT);
 

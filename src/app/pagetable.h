@@ -21,6 +21,9 @@ struct PageRow {
     bool shownAtStart;
     bool shownInService;
     Page *(*make)(PageContext &ctx, QObject *parent);
+    // For a page whose tab service mode does not show: the name of an Option
+    // menu item, shown from service mode on, that puts the page on show.
+    const char *serviceMenuItem = nullptr;
 };
 
 std::span<const PageRow> PageTable();

@@ -75,13 +75,15 @@ bool ScriptedDialogs::confirm(const QString &text, const QString &caption)
     return confirmAnswers.isEmpty() ? true : confirmAnswers.takeFirst();
 }
 
-QString ScriptedDialogs::openFileName(const QString &, const QString &)
+QString ScriptedDialogs::openFileName(const QString &fileName, const QString &filter)
 {
+    fileRequests.append({false, fileName, filter});
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 
-QString ScriptedDialogs::saveFileName(const QString &, const QString &)
+QString ScriptedDialogs::saveFileName(const QString &fileName, const QString &filter)
 {
+    fileRequests.append({true, fileName, filter});
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 

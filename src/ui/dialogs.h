@@ -61,6 +61,12 @@ public:
     QStringList questions;          // confirm() texts in order
     QList<bool> confirmAnswers;     // taken front first; Yes when empty
     QStringList fileAnswers;        // taken front first; cancelled when empty
+    struct FileRequest {
+        bool save;
+        QString fileName;
+        QString filter;
+    };
+    QList<FileRequest> fileRequests; // every file dialog shown, in order
 
     QStringList texts() const;
     void clear() { messages.clear(); questions.clear(); }

@@ -1,0 +1,169 @@
+#include "afpage.h"
+
+#include "../link/frame.h"
+#include "../ui/controls.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+
+namespace h7q8 {
+
+namespace af {
+
+namespace {
+
+// Reply bytes first..first+count-1 as one unsigned big-endian value.
+std::uint32_t Value(const FrameStore &f, int first, int count)
+{
+    std::uint32_t v = 0;
+    for (int k = first; k < first + count; ++k)
+        v = v << 8 | f.rep(k);
+    return v;
+}
+
+QString Hex(std::uint32_t value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+std::optional<QString> SampleLine(const FrameStore &f)
+{
+    switch (f.rep(2)) {
+    case CODE_AF_ONLY:
+        return QStringLiteral("%1 %2 %3")
+            .arg(Hex(Value(f, 3, 4), 8), Hex(Value(f, 7, 4), 8), Hex(Value(f, 11, 4), 8));
+    case CODE_AF_FOCUS:
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(Hex(Value(f, 3, 3), 8), Hex(Value(f, 6, 4), 8), Hex(Value(f, 10, 3), 8),
+                 Hex(Value(f, 13, 2), 4));
+    default:
+        return std::nullopt;
+    }
+}
+
+QByteArray ListFileText(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    QByteArray out;
+    for (const QString &line : lines) {
+        out.append(line.toLocal8Bit());
+        out.append("\r\n");
+    }
+    return out;
+}
+
+} // namespace af
+
+const QString AfPage::TXT_FILTER = QStringLiteral("データ(*.txt)|*.txt|全てのファイル|*.*");
+const QString AfPage::TXT_PATTERN = QStringLiteral("*.txt");
+
+AfPage::AfPage(PageContext &ctx, QObject *parent) : Page(ctx, parent), m_saveName(TXT_PATTERN)
+{
+    setObjectName(QStringLiteral("AfPage"));
+}
+
+void AfPage::build(QWidget *sheet)
+{
+    setSheet(sheet);
+    BuildAfPage(sheet);
+}
+
+void AfPage::install()
+{
+    m_sel = ctl<RadioGroup>("af_sel");
+    m_memo = ctl<QPlainTextEdit>("Memo2");
+    m_fname = ctl<QLabel>("af_fname");
+    const std::pair<const char *, void (AfPage::*)()> handlers[] = {
+        {"af_1tim", &AfPage::af_1timClick},     {"af_smp_start", &AfPage::af_smp_startClick},
+        {"af_smp_stop", &AfPage::af_smp_stopClick}, {"af_clear", &AfPage::af_clearClick},
+        {"af_save", &AfPage::af_saveClick},
+    };
+    for (const auto &[name, handler] : handlers)
+        if (auto *b = ctl<QPushButton>(name))
+            connect(b, &QPushButton::clicked, this, handler);
+}
+
+std::uint8_t AfPage::chosenCode() const
+{
+    const int item = m_sel ? m_sel->itemIndex() : 0;
+    return af::SAMPLE_CODES[item == 1 ? 1 : 0];
+}
+
+void AfPage::sendSample(std::uint8_t code)
+{
+    m_ctx.send({0x31, code}, 2);
+}
+
+void AfPage::af_1timClick()
+{
+    m_continuous = false;
+    if (m_ctx.Trans_chk())
+        sendSample(chosenCode());
+}
+
+void AfPage::af_smp_startClick()
+{
+    if (!m_ctx.Trans_chk())
+        return;
+    m_continuous = true;
+    sendSample(chosenCode());
+}
+
+void AfPage::af_smp_stopClick()
+{
+    m_continuous = false;
+}
+
+void AfPage::af_clearClick()
+{
+    m_memo->clear();
+}
+
+void AfPage::Trans_end_af_dbg()
+{
+    const FrameStore &f = m_ctx.frames();
+    if (f.rep(1) != 0xA0 || f.cmd(1) != 0x31)
+        return;
+    const std::optional<QString> line = af::SampleLine(f);
+    if (!line)
+        return; // the page's load and other replies: listed nowhere, never asked again
+    m_memo->appendPlainText(*line);
+    // The kind stays the reply's, whatever af_sel shows now.
+    if (m_continuous)
+        sendSample(f.rep(2));
+}
+
+void AfPage::af_saveClick()
+{
+    const QString path = m_ctx.dialogs.saveFileName(m_saveName, TXT_FILTER);
+    if (path.isEmpty())
+        return;
+    m_saveName = path;
+    const QFileInfo info(path);
+    if (info.exists()
+        && !m_ctx.dialogs.confirm(QStringLiteral("Do you really want to over write %1?").arg(info.fileName()),
+                                  QStringLiteral("Confirm")))
+        return;
+    // Written whole or not at all: a failed save leaves an existing file as it was.
+    QSaveFile file(path);
+    const QByteArray text = af::ListFileText(m_memo->toPlainText());
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    if (!saved) {
+        m_ctx.dialogs.message(QStringLiteral("File write Error occured"), QStringLiteral("File.ERR"),
+                              MessageButtons::AbortRetryIgnore);
+        return;
+    }
+    // Only a file that was written is named as the one last saved.
+    m_fname->setText(path);
+}
+
+} // namespace h7q8

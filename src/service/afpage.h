@@ -1,0 +1,77 @@
+#pragma once
+// The AF page: the camera's auto-focus evaluation values, asked for once or
+// sample after sample, listed one line a sample, and saved as a text file.
+
+#include "../pages/page.h"
+
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace h7q8 {
+
+class RadioGroup;
+struct FrameStore;
+
+namespace af {
+
+constexpr std::uint8_t CODE_AF_ONLY = 0x38;  // three 32-bit AF values
+constexpr std::uint8_t CODE_AF_FOCUS = 0x39; // 24-, 32- and 24-bit AF values and the 16-bit focus
+
+// The sample command of each item of af_sel: "AF , Focus", "AF Only".
+constexpr std::uint8_t SAMPLE_CODES[] = {CODE_AF_FOCUS, CODE_AF_ONLY};
+
+// The list line of a sample reply held in `frames` (reply byte 2 0x38 or 0x39):
+// three AF values as eight upper-case hexadecimal digits each and, for 0x39,
+// the focus value as four, separated by one space (26 or 31 characters).
+// Nothing for any other reply code.
+std::optional<QString> SampleLine(const FrameStore &frames);
+
+// The file text of a list: each line followed by CR LF; an empty list gives
+// an empty file. A line break at the very end of the text opens no further line.
+QByteArray ListFileText(const QString &text);
+
+} // namespace af
+
+// Creates Panel8 and every control of the page on `sheet`.
+void BuildAfPage(QWidget *sheet);
+
+class AfPage : public Page
+{
+    Q_OBJECT
+public:
+    static const QString TXT_FILTER;  // "データ(*.txt)|*.txt|全てのファイル|*.*"
+    static const QString TXT_PATTERN; // "*.txt"
+
+    explicit AfPage(PageContext &ctx, QObject *parent = nullptr);
+
+    void build(QWidget *sheet) override;
+    void install() override;
+    void decode() override { Trans_end_af_dbg(); }
+
+    void af_1timClick();
+    void af_smp_startClick();
+    void af_smp_stopClick();
+    void af_clearClick();
+    void af_saveClick();
+    void Trans_end_af_dbg();
+
+    bool continuous() const { return m_continuous; }
+    QString saveDialogName() const { return m_saveName; }
+
+private:
+    void sendSample(std::uint8_t code);
+    std::uint8_t chosenCode() const;
+
+    RadioGroup *m_sel = nullptr;
+    QPlainTextEdit *m_memo = nullptr;
+    QLabel *m_fname = nullptr;
+    bool m_continuous = false;
+    QString m_saveName;
+};
+
+} // namespace h7q8

@@ -1,0 +1,406 @@
+#include "copypage.h"
+
+#include "../pages/pagekit.h"
+#include "../ui/controls.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <climits>
+
+namespace h7q8 {
+
+namespace {
+
+constexpr std::uint8_t ACCEPTED = 0xA0;
+
+const QString WRITE_ERROR = QStringLiteral("File write Error occured");
+const QString READ_ERROR = QStringLiteral("File read Error occured");
+const QString FILE_CAPTION = QStringLiteral("File.ERR");
+
+} // namespace
+
+const QString CopyPage::DAT_FILTER = QStringLiteral("データ(*.dat)|*.dat|すべてのファイル|*.*");
+const QString CopyPage::DAT_PATTERN = QStringLiteral("*.dat");
+
+CopyPage::CopyPage(PageContext &ctx, QObject *parent)
+    : Page(ctx, parent), m_saveName(DAT_PATTERN), m_openName(DAT_PATTERN)
+{
+    setObjectName(QStringLiteral("CopyPage"));
+    m_words.fill(camerafile::NO_WORD);
+    m_image.fill(0xFF);
+}
+
+CopyPage::~CopyPage() = default;
+
+void CopyPage::build(QWidget *sheet)
+{
+    setSheet(sheet);
+    BuildCopyPage(sheet);
+}
+
+void CopyPage::install()
+{
+    m_ctop = ctl<QPushButton>("CtopOK2");
+    m_ptoc = ctl<QPushButton>("ptocOk");
+    m_ptoc2 = ctl<QPushButton>("ptocOk2");
+    m_same = ctl<QCheckBox>("Same");
+    m_fname = ctl<QLabel>("Copyfname2");
+    m_caption = ctl<QLabel>("Label35");
+    m_progress = ctl<QProgressBar>("ProgressBar3");
+    m_complete = ctl<QLabel>("complete2");
+    m_select = ctl<RadioGroup>("Copy_select");
+    connect(m_ctop, &QPushButton::clicked, this, [this] { CtopOK2Click(); });
+    connect(m_ptoc, &QPushButton::clicked, this, [this] { ptocOkClick(); });
+    connect(m_ptoc2, &QPushButton::clicked, this, [this] { ptocOk2Click(); });
+    connect(&m_ctx.link, &CameraLink::blockSendWritten, this, [this] {
+        if (mode() == PcToCameraBatch && m_running)
+            m_progress->setValue(m_progress->maximum());
+    });
+}
+
+int CopyPage::mode() const
+{
+    return m_select ? m_select->itemIndex() : Idle;
+}
+
+void CopyPage::setMode(int mode)
+{
+    m_select->setItemIndex(mode);
+}
+
+int CopyPage::ctop_adr_chk(int value)
+{
+    if (value != 0)
+        return value;
+    m_words.fill(camerafile::NO_WORD);
+    return camerafile::WORDS;
+}
+
+void CopyPage::begin(int mode, const QString &caption, bool clearName)
+{
+    // A new start ends whatever an earlier one left behind.
+    m_running = false;
+    closeFile();
+    setMode(mode);
+    m_caption->setText(caption);
+    m_progress->setValue(0);
+    m_complete->hide();
+    if (clearName)
+        m_fname->setText(QString());
+}
+
+void CopyPage::abandon()
+{
+    closeFile();
+    m_running = false;
+    setMode(Idle);
+}
+
+void CopyPage::stop()
+{
+    m_running = false;
+    closeFile();
+}
+
+void CopyPage::finish()
+{
+    m_running = false;
+    closeFile();
+    m_complete->show();
+    setMode(Idle);
+}
+
+void CopyPage::closeFile()
+{
+    if (m_file.isOpen())
+        m_file.close();
+}
+
+void CopyPage::readError()
+{
+    m_ctx.dialogs.message(READ_ERROR, FILE_CAPTION, MessageButtons::AbortRetryIgnore);
+}
+
+void CopyPage::cancelled()
+{
+    stop();
+}
+
+void CopyPage::resetSent()
+{
+    // The reset closes the data file; a batch copy's own reset comes after its end.
+    stop();
+}
+
+void CopyPage::left()
+{
+    stop();
+}
+
+// ---- Camera->PC ----------------------------------------------------------
+
+void CopyPage::CtopOK2Click()
+{
+    if (!m_ctx.Trans_chk())
+        return;
+    begin(CameraToPc, QStringLiteral("Camera->PC"));
+    const QString path = m_ctx.dialogs.saveFileName(m_saveName, DAT_FILTER);
+    if (path.isEmpty())
+        return abandon();
+    m_saveName = path;
+    const QFileInfo info(path);
+    if (info.exists()
+        && !m_ctx.dialogs.confirm(QStringLiteral("Do you really want to over write %1?").arg(info.fileName()),
+                                  QStringLiteral("Confirm")))
+        return abandon();
+    m_fname->setText(path);
+    ctop_adr_chk(0);
+    m_running = true;
+    m_nextAddress = 0;
+    m_ctx.send({0x31, camerafile::CODE_EEPROM, 0x00, 0x00}, 4);
+    m_progress->setMaximum(camerafile::WORDS);
+    m_progress->setValue(0);
+}
+
+void CopyPage::Trans_end_ctop()
+{
+    const FrameStore &f = m_ctx.frames();
+    const int a = f.repWord(3);
+    const auto w = std::uint16_t(f.repWord(5));
+    // Only the answer to the word asked for moves the copy on: a reply of
+    // another command, or of another address, would leave a word unread.
+    if (f.rep(2) != camerafile::CODE_EEPROM || a >= camerafile::WORDS || a != m_nextAddress)
+        return;
+    m_words[std::size_t(a)] = w;
+    m_progress->setValue(a);
+    if (a < camerafile::WORDS - 1) {
+        m_nextAddress = a + 1;
+        m_ctx.send({0x31, camerafile::CODE_EEPROM, std::uint8_t(m_nextAddress >> 8),
+                    std::uint8_t(m_nextAddress & 0xFF)},
+                   4);
+        return;
+    }
+    m_running = false;
+    if (!writeCopyFile(m_fname->text())) {
+        // The word buffer survives; the mode stays at Camera->PC.
+        m_ctx.dialogs.message(WRITE_ERROR, FILE_CAPTION, MessageButtons::AbortRetryIgnore);
+        return;
+    }
+    finish();
+}
+
+bool CopyPage::writeCopyFile(const QString &path)
+{
+    // Written whole or not at all: an existing file is replaced only by a complete new one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = camerafile::FormatCameraFile(m_words);
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// ---- PC->Camera ----------------------------------------------------------
+
+bool CopyPage::sameNameUsable() const
+{
+    // The open dialog's name before any file was chosen is its pattern, not a file.
+    return !m_openName.isEmpty() && m_openName != DAT_PATTERN && !m_openName.contains(u'*');
+}
+
+QString CopyPage::chooseOpenFile(bool sameApplies)
+{
+    if (m_same->isChecked()) {
+        if (sameApplies && sameNameUsable())
+            return m_openName;
+        m_same->setChecked(false);
+    }
+    const QString path = m_ctx.dialogs.openFileName(m_openName, DAT_FILTER);
+    if (!path.isEmpty())
+        m_openName = path;
+    return path;
+}
+
+void CopyPage::ptocOkClick()
+{
+    if (!m_ctx.Trans_chk())
+        return;
+    begin(PcToCameraSingle, QStringLiteral("PC->Camera(Single)"));
+    const QString path = chooseOpenFile(true);
+    if (path.isEmpty())
+        return abandon();
+    m_fname->setText(path);
+    m_same->setChecked(true);
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        readError();
+        return abandon();
+    }
+    m_progress->setMaximum(int(std::min<qint64>(m_file.size(), INT_MAX)));
+    m_progress->setValue(0);
+    switch (make_frec()) {
+    case LineRead::Record:
+        m_running = true;
+        m_sentCode = m_ctx.link.store().cmd(2);
+        m_ctx.link.StxCommand(camerafile::RECORD_BYTES);
+        m_progress->setValue(int(m_file.pos()));
+        if (m_ctx.link.store().cmd(1) == camerafile::KIND_END)
+            finish();
+        break;
+    case LineRead::End:
+        // Nothing to send: an empty file, or an empty first line.
+        abandon();
+        break;
+    case LineRead::Failed:
+        abandon();
+        break;
+    }
+}
+
+CopyPage::LineRead CopyPage::make_frec()
+{
+    if (!m_file.isOpen())
+        return LineRead::End;
+    QByteArray text;
+    bool terminated = false, failed = false;
+    if (!camerafile::ReadLine(m_file, text, terminated, &failed)) {
+        if (failed) {
+            readError();
+            return LineRead::Failed;
+        }
+        return LineRead::End;
+    }
+    const camerafile::ParsedLine parsed = camerafile::ParseLine(text);
+    switch (parsed.status) {
+    case camerafile::LineStatus::Empty:
+        return LineRead::End;
+    case camerafile::LineStatus::Short:
+    case camerafile::LineStatus::NotHex:
+        // A line that does not give all its bytes is not sent at all: the
+        // rest of the frame would carry the previous command's bytes.
+        readError();
+        return LineRead::Failed;
+    case camerafile::LineStatus::Record:
+        break;
+    }
+    for (int k = 0; k < camerafile::RECORD_BYTES; ++k)
+        m_ctx.link.setCmd(k + 1, parsed.record.bytes[std::size_t(k)]);
+    return LineRead::Record;
+}
+
+void CopyPage::singleStep()
+{
+    // The reply must answer the line outstanding; another command's reply
+    // does not mean that line arrived.
+    if (m_ctx.frames().rep(2) != m_sentCode)
+        return;
+    switch (make_frec()) {
+    case LineRead::End:
+        finish();
+        return;
+    case LineRead::Failed:
+        stop();
+        return;
+    case LineRead::Record:
+        break;
+    }
+    m_sentCode = m_ctx.link.store().cmd(2);
+    m_ctx.link.StxCommand(camerafile::RECORD_BYTES);
+    m_progress->setValue(int(m_file.pos()));
+    if (m_ctx.link.store().cmd(1) == camerafile::KIND_END)
+        finish(); // the reset's reply, if any, finds the copy ended
+}
+
+void CopyPage::ptocOk2Click()
+{
+    m_complete->hide();
+    if (!m_ctx.Trans_chk())
+        return;
+    begin(PcToCameraBatch, QStringLiteral("PC->Camera"), false);
+    // The name shown on the page says whether a file was taken before.
+    const QString path = chooseOpenFile(!m_fname->text().isEmpty());
+    if (path.isEmpty())
+        return abandon();
+    m_fname->setText(path);
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        readError();
+        return abandon();
+    }
+    m_progress->setMaximum(int(std::min<qint64>(m_file.size(), INT_MAX)));
+    m_progress->setValue(16);
+    if (!make_allrec())
+        return abandon();
+    m_progress->setValue(m_progress->value() + 256);
+    if (auto *tabs = m_ctx.ctl<QTabWidget>(QStringLiteral("PageControl1")))
+        tabs->setEnabled(true);
+    m_same->setFocus();
+    m_running = true;
+    m_ctx.link.SohCommand(m_image);
+}
+
+bool CopyPage::make_allrec()
+{
+    const QByteArray data = m_file.readAll();
+    const bool readFailed = m_file.error() != QFileDevice::NoError;
+    closeFile();
+    std::optional<camerafile::Image> image;
+    if (!readFailed)
+        image = camerafile::ParseBlockImage(data);
+    if (!image) {
+        // Nothing of a file that could not be read to its end is sent.
+        readError();
+        return false;
+    }
+    m_image = *image;
+    return true;
+}
+
+void CopyPage::batchReplied()
+{
+    m_progress->setValue(m_progress->maximum());
+    m_running = false;
+    if (auto *reset = m_ctx.ctl<QAction>(QStringLiteral("Reset1")))
+        reset->trigger();
+    m_same->setChecked(true);
+    finish();
+}
+
+// ---- Replies -------------------------------------------------------------
+
+void CopyPage::Trans_end_copy()
+{
+    if (m_ctx.frames().rep(1) != ACCEPTED) {
+        ReplyAccepted(m_ctx); // the " Error " box
+        stop();
+        return;
+    }
+    if (!m_running)
+        return; // the page's own load, or a reply after the copy stopped
+    switch (mode()) {
+    case CameraToPc:
+        Trans_end_ctop();
+        break;
+    case PcToCameraSingle:
+        singleStep();
+        break;
+    case PcToCameraBatch:
+        batchReplied();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace h7q8

@@ -3,6 +3,7 @@
 
 #include "cameramodel.h"
 #include "copycamera.h"
+#include "debugcamera.h"
 #include "defectcamera.h"
 #include "easy2camera.h"
 
@@ -14,6 +15,7 @@ std::vector<std::unique_ptr<CameraPart>> MakeCameraParts()
     parts.push_back(std::make_unique<DefectCamera>());
     parts.push_back(std::make_unique<Easy2Camera>());
     parts.push_back(std::make_unique<CopyCamera>());
+    parts.push_back(std::make_unique<DebugCamera>());
     return parts;
 }
 

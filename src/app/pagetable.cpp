@@ -8,6 +8,7 @@
 #include "../pages/panelpage.h"
 #include "../service/afpage.h"
 #include "../service/copypage.h"
+#include "../service/debugpage.h"
 
 namespace h7q8 {
 
@@ -29,7 +30,7 @@ constexpr char PANEL2[] = "Panel2", PANEL6[] = "Panel6", PANEL7[] = "Panel7";
 // Panel3, not the page's defect panels.
 constexpr PageRow PAGES[] = {
     {PageCcdDefect, "TabSheet1", "CCD Defect", "Panel3", false, true, make<CcdDefectPage>},
-    {PageDebug, "TabSheet2", "Debug", "Panel2", false, true, makePanel<PANEL2>},
+    {PageDebug, "TabSheet2", "Debug", "Panel2", false, true, make<DebugPage>},
     {PageKizu, "TabSheet5", "Kizu", "Panel6", false, true, make<KizuPage>},
     {PageCopy, "CopySheet", "Copy", "Panel7", false, true, make<CopyPage>},
     {PageEasy, "TabSheet3", "Easy", "Panel4", true, true, make<EasyPage>},

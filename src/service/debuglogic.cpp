@@ -179,7 +179,7 @@ QStringList RamDumpLines(std::span<const std::uint8_t> bytes, int count)
 QStringList RamAddressLines(int start, int count)
 {
     QStringList lines;
-    for (int offset = 0; offset < count; offset += RAM_LINE)
+    for (int offset = 0; offset < count && start + offset <= RAM_LAST; offset += RAM_LINE)
         lines << HexWordText(unsigned(start + offset));
     return lines;
 }

@@ -56,7 +56,7 @@ constexpr int RAM_LINE = 16;
 // line, each as two digits and a space; the last line holds only what is left.
 QStringList RamDumpLines(std::span<const std::uint8_t> bytes, int count);
 // The address column of that dump: one line per dump line, the start address
-// plus 16 per line, four digits.
+// plus 16 per line, four digits, up to the last address there is.
 QStringList RamAddressLines(int start, int count);
 
 // Area sampling: 48 values shown as 6 lines of 8, each four digits and a space.

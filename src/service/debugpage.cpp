@@ -154,8 +154,10 @@ void DebugPage::install()
     connect(m_ramCount, &QLineEdit::textChanged, this, &DebugPage::RamCountChange);
     connect(ctl<QPushButton>("samp"), &QPushButton::clicked, this, &DebugPage::sampClick);
     connect(ctl<QPushButton>("btn_ram_w"), &QPushButton::clicked, this, &DebugPage::btn_ram_wClick);
-    connect(ctl<QLineEdit>("osdt"), &QLineEdit::textChanged, this, &DebugPage::osdtChange);
-    connect(ctl<QLineEdit>("osd8"), &QLineEdit::textChanged, this, &DebugPage::osd8Change);
+    m_osdt = ctl<QLineEdit>("osdt");
+    m_osd8 = ctl<QLineEdit>("osd8");
+    connect(m_osdt, &QLineEdit::textChanged, this, &DebugPage::osdtChange);
+    connect(m_osd8, &QLineEdit::textChanged, this, &DebugPage::osd8Change);
 
     // A press starts the motor, the release stops it; neither waits for the
     // other's reply, since a command frame holds nothing back.
@@ -297,7 +299,12 @@ int DebugPage::ramCount() const
 
 void DebugPage::disp_ramadr(int start)
 {
-    m_rdAdr->setPlainText(debug::RamAddressLines(start, ramCount()).join(QLatin1Char('\n')));
+    disp_ramadr(start, ramCount());
+}
+
+void DebugPage::disp_ramadr(int start, int count)
+{
+    m_rdAdr->setPlainText(debug::RamAddressLines(start, count).join(QLatin1Char('\n')));
 }
 
 void DebugPage::ramAdrChange(const QString &text)
@@ -362,8 +369,9 @@ void DebugPage::ramReply()
         if (int(m_ramBuffer.size()) < debug::RAM_BUFFER)
             m_ramBuffer.push_back(f.rep(k));
     const int count = std::min(ramCount(), debug::RAM_BUFFER);
-    // Reads go on until every byte asked for is in, an odd count included.
-    if (int(m_ramBuffer.size()) < count) {
+    // Reads go on until every byte asked for is in, an odd count included,
+    // but never past the last RAM address.
+    if (int(m_ramBuffer.size()) < count && m_ramNext + 2 <= debug::RAM_LAST) {
         if (!m_ctx.Trans_chk()) {
             m_ramRunning = false;
             return;
@@ -373,9 +381,10 @@ void DebugPage::ramReply()
         return;
     }
     // Only what this read-out read is shown, and the address column has a line per dump line.
-    m_memo->setPlainText(debug::RamDumpLines(m_ramBuffer, count).join(QLatin1Char('\n')));
+    const int shown = std::min(count, int(m_ramBuffer.size()));
+    m_memo->setPlainText(debug::RamDumpLines(m_ramBuffer, shown).join(QLatin1Char('\n')));
     m_memo->setReadOnly(false);
-    disp_ramadr(m_ramStart);
+    disp_ramadr(m_ramStart, shown);
     m_ramRunning = false;
     if (m_ramRepeat->isChecked())
         startRamRead(m_ramStart);
@@ -432,7 +441,7 @@ void DebugPage::areaReply()
 
 void DebugPage::osdtChange(const QString &text)
 {
-    if (text.size() != 4 || !m_ctx.Trans_chk())
+    if (text.size() != m_osdt->maxLength() || !m_ctx.Trans_chk())
         return;
     const std::uint16_t value = debug::FieldWord(text);
     send({CLASS_WRITE, CODE_OSD, 0x01, hi(value), lo(value)});
@@ -440,7 +449,7 @@ void DebugPage::osdtChange(const QString &text)
 
 void DebugPage::osd8Change(const QString &text)
 {
-    if (text.size() != 2 || !m_ctx.Trans_chk())
+    if (text.size() != m_osd8->maxLength() || !m_ctx.Trans_chk())
         return;
     send({CLASS_WRITE, CODE_OSD, 0x00, debug::FieldByte(text)});
 }
@@ -449,8 +458,9 @@ void DebugPage::osd8Change(const QString &text)
 
 void DebugPage::Debug_tend()
 {
-    if (!ReplyAccepted(m_ctx)) {
-        stopChains();
+    if (m_ctx.frames().rep(1) != ACCEPTED) {
+        stopChains(); // before the box: nothing may go on while it is open
+        ReplyAccepted(m_ctx);
         return;
     }
     if (m_ctx.frames().cmd(1) == CLASS_READ)

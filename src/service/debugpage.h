@@ -42,6 +42,8 @@ public:
     void Trans_rd_dbg();
     // Fills the address column beside the dump for a read-out from `start`.
     void disp_ramadr(int start);
+    // The same for a dump of `count` bytes.
+    void disp_ramadr(int start, int count);
 
     bool ramReadRunning() const { return m_ramRunning; }
     bool areaSamplingRunning() const { return m_areaRunning; }
@@ -98,6 +100,7 @@ private:
     QLineEdit *m_sendBuffer = nullptr;
     QLineEdit *m_ramAdr = nullptr, *m_ramCount = nullptr;
     QLineEdit *m_ramAdrWr = nullptr, *m_ramSendBuff = nullptr;
+    QLineEdit *m_osdt = nullptr, *m_osd8 = nullptr;
     QPlainTextEdit *m_memo = nullptr, *m_rdAdr = nullptr;
     bool m_dspOwn = false;
     std::array<EepromSpace, 2> m_eeprom{};

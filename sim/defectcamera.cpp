@@ -42,8 +42,9 @@ constexpr BadPixel BAD_PIXELS[] = {
     {0x0340, 0x0033, false, false},
     {0x01F5, 0x00C8, true, false},
 };
-// The camera gives its finds the slots in this order.
-constexpr int SLOT_ORDER[] = {1, 2, 3, 4, 5};
+// The camera gives its finds the slots in this order: not by position, and
+// not filling the table from the top.
+constexpr int SLOT_ORDER[] = {3, 1, 7, 2, 12};
 
 } // namespace
 

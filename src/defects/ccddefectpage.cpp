@@ -5,6 +5,7 @@
 #include "../pages/pagekit.h"
 #include "../pages/timingpanel.h"
 #include "../ui/controls.h"
+#include "defectcodes.h"
 #include "defectwords.h"
 
 #include <QCheckBox>
@@ -13,10 +14,7 @@
 
 namespace h7q8 {
 
-namespace {
-constexpr std::uint8_t CODE_TABLE = 0x3A;
-constexpr std::uint8_t TABLE_PAGE_0 = 0x40;
-} // namespace
+using namespace defectcodes;
 
 CcdDefectPage::CcdDefectPage(PageContext &ctx, QObject *parent) : Page(ctx, parent)
 {
@@ -33,7 +31,13 @@ void CcdDefectPage::build(QWidget *sheet)
 void CcdDefectPage::install()
 {
     m_timing = new TimingPanel(m_ctx, sheet(), this);
+    installTable();
+    installSearch();
+    installCursor();
+}
 
+void CcdDefectPage::installTable()
+{
     for (int k = 0; k < defects::SLOT_COUNT; ++k) {
         const QString letter(defects::SlotLetter(k));
         const QString low = letter.toLower();
@@ -72,7 +76,7 @@ void CcdDefectPage::kizu_loadClick()
         return;
     m_ctx.seq.SendSuppressed = true;
     m_tableRead = true;
-    m_ctx.send({0x31, CODE_TABLE, TABLE_PAGE_0});
+    m_ctx.send({READ, CODE_TABLE, TABLE_PAGE_0});
 }
 
 void CcdDefectPage::Trans_end_at_kizu()
@@ -82,10 +86,12 @@ void CcdDefectPage::Trans_end_at_kizu()
     const FrameStore &f = m_ctx.frames();
     if (f.rep(2) != CODE_TABLE)
         return;
-    if (f.cmd(1) == 0x31) {
+    if (f.cmd(1) == READ) {
         const int page = f.rep(3) - TABLE_PAGE_0;
         if (page >= 0 && page < defects::TABLE_PAGES && m_tableRead)
             decodeTablePage(page);
+    } else if (f.cmd(1) == WRITE && IsSearchReply(f.rep(3))) {
+        decodeFind();
     }
 }
 
@@ -115,7 +121,7 @@ void CcdDefectPage::decodeTablePage(int page)
             row.y->setText(HexWordText(slot.v));
     }
     if (page + 1 < defects::TABLE_PAGES) {
-        m_ctx.send({0x31, CODE_TABLE, std::uint8_t(TABLE_PAGE_0 + page + 1)});
+        m_ctx.send({READ, CODE_TABLE, std::uint8_t(TABLE_PAGE_0 + page + 1)});
         return;
     }
     m_tableRead = false;

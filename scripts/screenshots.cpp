@@ -1,12 +1,14 @@
 // h7q8-screenshots: the window against the simulated camera, photographed page by
 // page for the README. Run through scripts/screenshots.sh, which starts it under Xvfb.
 //
-//   h7q8-screenshots OUTDIR
+//   h7q8-screenshots OUTDIR [PAGE...]
 //
-// Writes OUTDIR/<page>.png for every page a user can reach: the everyday pages first,
-// then, after unlocking service mode as a user does (Ctrl+Shift+S, the code typed into
-// the field), each factory page. Each picture is taken once the page's load has ended
-// and the line has been quiet for a moment.
+// Writes OUTDIR/<page>.png for each PAGE, a tab caption such as "Easy" or "CCD Defect"
+// (file name: the caption in lower case, spaces as dashes); without PAGE, for every page
+// a user can reach: the everyday pages first, the start page leading, then the factory
+// pages. Factory pages are reached as a user reaches them: Ctrl+Shift+S, then the code
+// typed into the field. Each picture is taken once the page's load has ended and the
+// line has been quiet for a moment.
 
 #include "app/mainwindow.h"
 #include "sim/simtransport.h"
@@ -110,8 +112,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("H7Q8"));
     const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        err() << "usage: h7q8-screenshots OUTDIR\n";
+    if (args.size() < 2) {
+        err() << "usage: h7q8-screenshots OUTDIR [PAGE...]\n";
         return 2;
     }
     const QDir out(args[1]);
@@ -132,24 +134,58 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    bool ok = true;
-    QList<int> everyday;
-    for (int i = 0; i < pages->count(); ++i)
-        if (pages->isTabVisible(i))
-            everyday << i;
-    // The start page (Easy) first, as the tool opens.
-    everyday.removeOne(pages->currentIndex());
-    everyday.prepend(pages->currentIndex());
-    for (int index : everyday)
-        ok = Shoot(window, *pages, index, out) && ok;
-
-    if (!UnlockServicePages(window)) {
-        err() << "h7q8-screenshots: the service code was not accepted\n";
-        return 1;
+    QStringList wanted = args.mid(2);
+    if (wanted.isEmpty()) {
+        // The start page (Easy) first, as the tool opens; then the other everyday
+        // pages, then the factory pages.
+        wanted << pages->tabText(pages->currentIndex());
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->isTabVisible(i) && i != pages->currentIndex())
+                wanted << pages->tabText(i);
+        wanted << QString(); // the factory pages, known once they are shown
     }
-    for (int i = 0; i < pages->count(); ++i)
-        if (pages->isTabVisible(i) && !everyday.contains(i))
-            ok = Shoot(window, *pages, i, out) && ok;
+
+    bool ok = true;
+    bool unlocked = false;
+    auto unlock = [&] {
+        if (!unlocked && !UnlockServicePages(window)) {
+            err() << "h7q8-screenshots: the service code was not accepted\n";
+            return false;
+        }
+        unlocked = true;
+        return true;
+    };
+    QList<int> shot;
+    for (const QString &caption : wanted) {
+        if (caption.isEmpty()) {
+            if (!unlock())
+                return 1;
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->isTabVisible(i) && !shot.contains(i)) {
+                    ok = Shoot(window, *pages, i, out) && ok;
+                    shot << i;
+                }
+            continue;
+        }
+        int index = -1;
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == caption)
+                index = i;
+        if (index < 0) {
+            err() << "h7q8-screenshots: no page \"" << caption << "\"\n";
+            ok = false;
+            continue;
+        }
+        if (!pages->isTabVisible(index) && !unlock())
+            return 1;
+        if (!pages->isTabVisible(index)) {
+            err() << "h7q8-screenshots: the page \"" << caption << "\" is hidden even in service mode\n";
+            ok = false;
+            continue;
+        }
+        ok = Shoot(window, *pages, index, out) && ok;
+        shot << index;
+    }
 
     window.ExitClick();
     return ok ? 0 : 1;

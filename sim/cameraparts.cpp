@@ -6,6 +6,7 @@
 #include "debugcamera.h"
 #include "defectcamera.h"
 #include "easy2camera.h"
+#include "linecamera.h"
 
 namespace h7q8::sim {
 
@@ -15,6 +16,7 @@ std::vector<std::unique_ptr<CameraPart>> MakeCameraParts()
     parts.push_back(std::make_unique<DefectCamera>());
     parts.push_back(std::make_unique<Easy2Camera>());
     parts.push_back(std::make_unique<CopyCamera>());
+    parts.push_back(std::make_unique<LineCamera>());
     parts.push_back(std::make_unique<DebugCamera>());
     return parts;
 }

@@ -1,6 +1,37 @@
 #include "linepage.h"
 
+#include "../link/frame.h"
+#include "../link/protocol.h"
+#include "../ui/controls.h"
+#include "statusdecoder.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
 namespace h7q8 {
+
+namespace {
+
+constexpr std::uint8_t CODE_LENS = 0x45;
+constexpr std::uint8_t CODE_LENS_SEARCH = 0x46;
+constexpr std::uint8_t CODE_ADJUST = 0x48;
+constexpr std::uint8_t SUB_IRIS = 0x03;
+constexpr std::uint8_t CODE_BIAS = 0x53;
+
+void setOwnEnabled(QWidget *w, bool on)
+{
+    if (w)
+        w->setEnabled(on);
+}
+
+} // namespace
+
+std::uint8_t BiasStep(std::uint8_t value, bool downArrow)
+{
+    if (downArrow)
+        return value == 0xFF ? value : std::uint8_t(value + 1);
+    return value == 0x00 ? value : std::uint8_t(value - 1);
+}
 
 LinePage::LinePage(PageContext &ctx, QObject *parent) : Page(ctx, parent)
 {
@@ -13,13 +44,140 @@ void LinePage::build(QWidget *sheet)
     auto *panel5 = new QWidget(sheet);
     panel5->setObjectName(QStringLiteral("Panel5"));
     panel5->setGeometry(0, 0, 712, 466);
+    BuildLinePage(panel5);
 }
 
 LoadCommand LinePage::loadStep(int step, QString &error)
 {
     if (step < 2)
         return PageLoad::loadStep(step, error);
-    return command({0x31, std::uint8_t(step == 2 ? 0x53 : 0x5B)});
+    return command({CLASS_READ, std::uint8_t(step == 2 ? CODE_BIAS : 0x5B)});
+}
+
+void LinePage::install()
+{
+    m_biasNum = ctl<QLineEdit>("BiasNum");
+    m_biasSpin = ctl<SpinButton>("BiasSpinButton");
+    m_set = ctl<QPushButton>("IRISAdjustSet");
+    m_exit = ctl<QPushButton>("IRISAdjustExit");
+    m_go = ctl<QPushButton>("AdjustGo");
+
+    if (m_set)
+        connect(m_set, &QPushButton::clicked, this, &LinePage::IRISAdjustSetClick);
+    if (m_exit)
+        connect(m_exit, &QPushButton::clicked, this, &LinePage::IRISAdjustExitClick);
+    if (m_go)
+        connect(m_go, &QPushButton::clicked, this, &LinePage::AdjustGoClick);
+    if (m_biasNum)
+        connect(m_biasNum, &QLineEdit::textChanged, this, &LinePage::BiasNumChange);
+    if (m_biasSpin) {
+        connect(m_biasSpin, &SpinButton::downClick, this, [this] { BiasSpin(true); });
+        connect(m_biasSpin, &SpinButton::upClick, this, [this] { BiasSpin(false); });
+    }
+}
+
+void LinePage::decode()
+{
+    Trans_end_line();
+}
+
+void LinePage::IRISAdjustSetClick()
+{
+    if (!m_ctx.Trans_chk())
+        return;
+    // Digital zoom off first; its echo enters the iris adjustment.
+    setOwnEnabled(m_set, false);
+    m_ctx.send({CLASS_WRITE, CODE_LENS, 0x06, 0x00});
+}
+
+void LinePage::IRISAdjustExitClick()
+{
+    if (!m_ctx.Trans_chk())
+        return;
+    m_ctx.send({CLASS_WRITE, CODE_ADJUST, SUB_IRIS, 0x01});
+}
+
+void LinePage::AdjustGoClick()
+{
+    if (!m_ctx.Trans_chk())
+        return;
+    // Digital zoom off first; its echo starts the lens adjustment.
+    setOwnEnabled(m_go, false);
+    m_ctx.send({CLASS_WRITE, CODE_LENS, 0x06, 0x00});
+}
+
+void LinePage::BiasNumChange()
+{
+    if (!m_biasNum || m_biasNum->text().size() != 2 || !m_ctx.Trans_chk())
+        return;
+    const std::int32_t value = HexText(m_biasNum->text());
+    if (value < 0) {
+        // A bias the camera was not meant to get is not sent at all.
+        m_ctx.dialogs.error(QStringLiteral("'%1' is not a valid integer value.").arg(m_biasNum->text()));
+        return;
+    }
+    m_ctx.send({CLASS_WRITE, CODE_BIAS, std::uint8_t(value)});
+}
+
+void LinePage::BiasSpin(bool downArrow)
+{
+    if (!m_biasNum || !m_ctx.Trans_chk())
+        return;
+    const std::int32_t value = HexText(m_biasNum->text());
+    if (value < 0 || value > 0xFF) {
+        m_ctx.dialogs.error(QStringLiteral("'%1' is not a valid integer value.").arg(m_biasNum->text()));
+        return;
+    }
+    // The edit's own handler sends the new value.
+    m_biasNum->setText(HexByteText(BiasStep(std::uint8_t(value), downArrow)));
+}
+
+void LinePage::IrisAdjusting(bool on)
+{
+    setOwnEnabled(m_biasNum, on);
+    setOwnEnabled(m_biasSpin, on);
+    setOwnEnabled(m_exit, on);
+    setOwnEnabled(m_go, !on);
+    if (!on)
+        setOwnEnabled(m_set, true);
+}
+
+void LinePage::Trans_end_line()
+{
+    const FrameStore &f = m_ctx.frames();
+    // Refusals are ignored here without a message; reads are the common decoder's.
+    if (f.rep(1) != ACCEPTED || f.cmd(1) != CLASS_WRITE)
+        return;
+    switch (f.rep(2)) {
+    case CODE_LENS:
+        if (m_ctx.common)
+            m_ctx.common->LensStatusReply(true);
+        break;
+    case CODE_LENS_SEARCH:
+        m_ctx.followUp({CLASS_WRITE, CODE_LENS, 0x04, 0x01});
+        break;
+    case CODE_ADJUST:
+        if (f.rep(3) != SUB_IRIS)
+            break;
+        if (f.rep(4) == 0)
+            IrisAdjusting(true);
+        else if (f.rep(4) == 1)
+            IrisAdjusting(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void LinePage::cancelled()
+{
+    // An echo that will not come must not lock the procedures for the rest of
+    // the run: a step still waiting goes back to idle. An iris adjustment
+    // already entered stays, so that Exit can still leave it.
+    if (m_exit && ownEnabled(m_exit))
+        return;
+    setOwnEnabled(m_set, true);
+    setOwnEnabled(m_go, true);
 }
 
 } // namespace h7q8

@@ -1,21 +1,284 @@
 #include "timingpanel.h"
 
-#include <QWidget>
+#include "../link/frame.h"
+#include "../link/protocol.h"
+#include "../ui/controls.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace h7q8 {
 
-QWidget *BuildTimingPanel(QWidget *sheet)
+namespace timing {
+
+const std::array<HueBar, 4> HUE_BARS{{
+    {"RYP", "TimerRYP", "RYP_DATA", 0x2C},
+    {"BYP", "TimerBYP", "BYP_DATA", 0x2D},
+    {"RYN", "TimerRYN", "RYN_DATA", 0x2E},
+    {"BYN", "TimerBYN", "BYN_DATA", 0x2F},
+}};
+
+const std::array<const char *, 4> DELAY_EDITS{"rg_delay", "rg_width", "shp_delay", "shd_delay"};
+
+std::uint16_t ChromaWord(int ry, int by)
 {
-    auto *panel3 = new QWidget(sheet);
-    panel3->setObjectName(QStringLiteral("Panel3"));
-    panel3->setGeometry(0, 0, 712, 200);
-    panel3->hide();
-    return panel3;
+    return std::uint16_t(((by & 0xFF) << 8) | (ry & 0xFF));
+}
+
+std::uint16_t HueWord(std::uint32_t previous, int position)
+{
+    std::uint32_t w = previous & 0xFE00u;
+    w |= std::uint32_t(std::abs(position)) & 0xFFu;
+    if (position < 0)
+        w |= 0x0100u;
+    return std::uint16_t(w);
+}
+
+std::array<std::uint8_t, 2> DelayBytes(int rgDelay, int rgWidth, int shpDelay, int shdDelay)
+{
+    return {std::uint8_t(rgWidth * 16 + shdDelay), std::uint8_t(shpDelay * 16 + rgDelay)};
+}
+
+int OffsetStep(int value, bool up)
+{
+    return up ? std::min(value + 1, 0xB0) : std::max(value - 1, 0x50);
+}
+
+int DelayStep(int value, bool up)
+{
+    return up ? std::min(value + 1, 15) : std::max(value - 1, 0);
+}
+
+} // namespace timing
+
+namespace {
+
+std::uint8_t hi(unsigned v)
+{
+    return std::uint8_t((v >> 8) & 0xFF);
+}
+std::uint8_t lo(unsigned v)
+{
+    return std::uint8_t(v & 0xFF);
+}
+
+} // namespace
+
+template <class T> T *TimingPanel::find(const char *name) const
+{
+    const QString n = QString::fromLatin1(name);
+    T *found = m_sheet ? m_sheet->findChild<T *>(n) : nullptr;
+    if (!found)
+        PageContext::reportMissing(n);
+    return found;
 }
 
 TimingPanel::TimingPanel(PageContext &ctx, QWidget *sheet, QObject *parent)
     : QObject(parent), m_ctx(ctx), m_sheet(sheet)
 {
+    setObjectName(QStringLiteral("TimingPanel"));
+
+    // Sync and shutter use: sub-code 1 and 0, the item, then 0x01.
+    const std::pair<const char *, std::uint8_t> selectors[] = {{"sync_disp_sel", 0x01},
+                                                              {"shut_disp_sel", 0x00}};
+    for (const auto &[name, sub] : selectors)
+        if (auto *group = find<RadioGroup>(name))
+            connect(group, &RadioGroup::itemIndexChanged, this,
+                    [this, sub = sub](int item) { SyncShutterSend(sub, item); });
+
+    m_pwmRef = find<QLineEdit>("pwm_ref");
+    if (m_pwmRef)
+        connect(m_pwmRef, &QLineEdit::textChanged, this, &TimingPanel::PwmRefChange);
+    if (auto *s = find<SpinButton>("CSpinButton5")) {
+        connect(s, &SpinButton::upClick, this, [this] { OffsetSpin(true); });
+        connect(s, &SpinButton::downClick, this, [this] { OffsetSpin(false); });
+    }
+
+    m_delaySend.setSingleShot(true);
+    m_delaySend.setInterval(0);
+    connect(&m_delaySend, &QTimer::timeout, this, &TimingPanel::DelaySend);
+    static const char *const delaySpins[] = {"CSpinButton1", "CSpinButton2", "CSpinButton3",
+                                             "CSpinButton4"};
+    for (std::size_t k = 0; k < m_delays.size(); ++k) {
+        QLineEdit *e = m_delays[k] = find<QLineEdit>(timing::DELAY_EDITS[k]);
+        if (!e)
+            continue;
+        connect(e, &QLineEdit::textChanged, this, &TimingPanel::DelayChange);
+        if (auto *s = find<SpinButton>(delaySpins[k])) {
+            connect(s, &SpinButton::upClick, this, [this, e] { DelaySpin(e, true); });
+            connect(s, &SpinButton::downClick, this, [this, e] { DelaySpin(e, false); });
+        }
+    }
+
+    // Buttons that send a fixed command.
+    struct Fixed {
+        const char *name;
+        std::array<std::uint8_t, 4> bytes;
+    };
+    static const Fixed fixed[] = {
+        {"SaveAdjust", {0x21, 0x41, 0x00, 0xFF}},
+        {"CanAdjust", {0x21, 0x41, 0x01, 0xFF}},
+        {"pre_32", {0x21, 0x30, 0x00, 0x01}},
+        {"pre_56", {0x21, 0x30, 0x01, 0x01}},
+    };
+    for (const Fixed &f : fixed)
+        if (auto *b = find<QPushButton>(f.name))
+            connect(b, &QPushButton::clicked, this, [this, bytes = f.bytes] {
+                if (m_ctx.Trans_chk())
+                    m_ctx.link.send(bytes);
+            });
+
+    if (auto *wbSel = find<QCheckBox>("wb_sel"))
+        connect(wbSel, &QCheckBox::toggled, this, [this](bool checked) {
+            if (m_ctx.Trans_chk())
+                m_ctx.send({CLASS_WRITE, 0x1B, 0x00, std::uint8_t(checked ? 0 : 1)});
+        });
+
+    // The bars write through their timers, armed on every change, a page
+    // load's included: a value the load shows is written back once the link is free.
+    m_cromaRY = find<TrackBar>("CromaRY");
+    m_cromaBY = find<TrackBar>("CromaBY");
+    m_ryGain = find<QLineEdit>("RY_Gain");
+    m_byGain = find<QLineEdit>("BY_Gain");
+    m_chromaTimer = new BarTimer(QStringLiteral("Timercrm"), timing::CHROMA_INTERVAL, this);
+    m_chromaTimer->setTick([this] { ChromaTick(); });
+    for (TrackBar *b : {m_cromaRY, m_cromaBY})
+        if (b)
+            connect(b, &QSlider::valueChanged, m_chromaTimer, &BarTimer::arm);
+
+    for (std::size_t k = 0; k < timing::HUE_BARS.size(); ++k) {
+        const timing::HueBar &h = timing::HUE_BARS[k];
+        m_hueBars[k] = find<TrackBar>(h.bar);
+        m_hueDisplays[k] = find<QLineEdit>(h.display);
+        m_hueTimers[k] = new BarTimer(QString::fromLatin1(h.timer), timing::HUE_INTERVAL, this);
+        m_hueTimers[k]->setTick([this, k] { HueTick(k); });
+        if (m_hueBars[k])
+            connect(m_hueBars[k], &QSlider::valueChanged, m_hueTimers[k], &BarTimer::arm);
+    }
+}
+
+BarTimer *TimingPanel::timer(const QString &name) const
+{
+    if (m_chromaTimer && m_chromaTimer->objectName() == name)
+        return m_chromaTimer;
+    for (BarTimer *t : m_hueTimers)
+        if (t && t->objectName() == name)
+            return t;
+    return nullptr;
+}
+
+bool TimingPanel::hexValue(const QLineEdit *edit, std::int32_t &value) const
+{
+    value = HexText(edit->text());
+    if (value >= 0)
+        return true;
+    // Not a number: nothing is sent and nothing changes.
+    m_ctx.dialogs.error(QStringLiteral("'%1' is not a valid integer value.").arg(edit->text()));
+    return false;
+}
+
+void TimingPanel::SyncShutterSend(std::uint8_t sub, int item)
+{
+    if (item < 0 || !m_ctx.Trans_chk())
+        return;
+    m_ctx.send({CLASS_WRITE, 0x37, sub, std::uint8_t(item), 0x01});
+}
+
+void TimingPanel::PwmRefChange()
+{
+    if (m_pwmRef->text().size() != 2 || !m_ctx.Trans_chk())
+        return;
+    std::int32_t value = 0;
+    if (!hexValue(m_pwmRef, value))
+        return;
+    m_ctx.send({CLASS_WRITE, 0x43, std::uint8_t(value), 0x01});
+}
+
+void TimingPanel::OffsetSpin(bool up)
+{
+    if (!m_pwmRef || !m_ctx.Trans_chk())
+        return;
+    std::int32_t value = 0;
+    if (!hexValue(m_pwmRef, value))
+        return;
+    m_pwmRef->setText(HexByteText(unsigned(timing::OffsetStep(value, up)))); // which sends
+}
+
+void TimingPanel::DelayChange()
+{
+    for (QLineEdit *e : m_delays)
+        if (!e || e->text().size() != 1)
+            return;
+    // A reply sets the four edits one after another; the command goes once,
+    // with all four, when the reply has been handled. A change the link
+    // refuses now (a page load) is not sent later either.
+    if (!m_ctx.Trans_chk())
+        return;
+    m_delaySend.start();
+}
+
+void TimingPanel::DelaySend()
+{
+    for (QLineEdit *e : m_delays)
+        if (!e || e->text().size() != 1)
+            return;
+    if (!m_ctx.Trans_chk())
+        return;
+    std::array<std::int32_t, 4> v{};
+    for (std::size_t k = 0; k < v.size(); ++k)
+        if (!hexValue(m_delays[k], v[k]))
+            return;
+    const auto bytes = timing::DelayBytes(v[0], v[1], v[2], v[3]);
+    m_ctx.send({CLASS_WRITE, 0x42, bytes[0], bytes[1], 0x01});
+}
+
+void TimingPanel::DelaySpin(QLineEdit *edit, bool up)
+{
+    if (!m_ctx.Trans_chk())
+        return;
+    std::int32_t value = 0;
+    if (!hexValue(edit, value))
+        return;
+    // One digit; the shared change handler sends.
+    edit->setText(QString::number(timing::DelayStep(std::min(value, 15), up), 16).toUpper());
+}
+
+void TimingPanel::ChromaTick()
+{
+    if (!m_chromaTimer->isArmed() || !m_cromaRY || !m_cromaBY)
+        return;
+    if (!m_ctx.Trans_chk())
+        return; // stays armed and tries again
+    const std::uint16_t w = timing::ChromaWord(m_cromaRY->value(), m_cromaBY->value());
+    m_ctx.shared.RegisterImage[timing::CHROMA_REGISTER] = w;
+    m_chromaTimer->disarm();
+    m_ctx.send({CLASS_WRITE, 0x0B, timing::CHROMA_REGISTER, hi(w), lo(w)});
+    if (m_ryGain)
+        m_ryGain->setText(QString::number(m_cromaRY->value()));
+    if (m_byGain)
+        m_byGain->setText(QString::number(m_cromaBY->value()));
+}
+
+void TimingPanel::HueTick(std::size_t k)
+{
+    BarTimer *t = m_hueTimers[k];
+    TrackBar *bar = m_hueBars[k];
+    if (!t->isArmed() || !bar)
+        return;
+    if (!m_ctx.Trans_chk())
+        return; // stays armed and tries again
+    const std::uint8_t reg = timing::HUE_BARS[k].reg;
+    auto &image = m_ctx.shared.RegisterImage[reg];
+    const std::uint16_t w = timing::HueWord(std::uint32_t(image), bar->value());
+    image = w;
+    t->disarm();
+    m_ctx.send({CLASS_WRITE, 0x0B, reg, hi(w), lo(w)});
+    if (m_hueDisplays[k])
+        m_hueDisplays[k]->setText(QString::number(bar->value()));
 }
 
 } // namespace h7q8

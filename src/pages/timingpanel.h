@@ -6,13 +6,55 @@
 #include "pagecontext.h"
 
 #include <QObject>
+#include <QTimer>
 
+#include <array>
+#include <cstdint>
+
+class QAbstractButton;
+class QLineEdit;
 class QWidget;
 
 namespace h7q8 {
 
+class BarTimer;
+class SpinButton;
+class TrackBar;
+
 // Creates Panel3, hidden, with its controls on the CCD Defect page's sheet.
 QWidget *BuildTimingPanel(QWidget *sheet);
+
+namespace timing {
+
+// The chroma register 0x2B: B-Y gain in the high byte, R-Y in the low byte.
+std::uint16_t ChromaWord(int ry, int by);
+// A hue register after a bar moved to `position` (-255..255): bits 9..15 kept
+// from `previous`, the magnitude in bits 0..7, bit 8 set when negative.
+std::uint16_t HueWord(std::uint32_t previous, int position);
+// The two data bytes of the delay command from the four delay digits.
+std::array<std::uint8_t, 2> DelayBytes(int rgDelay, int rgWidth, int shpDelay, int shdDelay);
+// The DC lens offset after one arrow click, held inside 0x50..0xB0 on the
+// side it moves to.
+int OffsetStep(int value, bool up);
+// A delay digit after one arrow click, held inside 0..15.
+int DelayStep(int value, bool up);
+
+struct HueBar {
+    const char *bar;
+    const char *timer;
+    const char *display;
+    std::uint8_t reg;
+};
+// RY+, BY+, RY-, BY- with their registers 0x2C..0x2F.
+extern const std::array<HueBar, 4> HUE_BARS;
+// rg_delay, rg_width, shp_delay, shd_delay: the edits CSpinButton1..4 step.
+extern const std::array<const char *, 4> DELAY_EDITS;
+
+constexpr int CHROMA_INTERVAL = 100;
+constexpr int HUE_INTERVAL = 500;
+constexpr std::uint8_t CHROMA_REGISTER = 0x2B;
+
+} // namespace timing
 
 class TimingPanel : public QObject
 {
@@ -21,9 +63,34 @@ public:
     // Finds the panel's controls under `sheet` and connects their handlers.
     TimingPanel(PageContext &ctx, QWidget *sheet, QObject *parent);
 
+    // Timercrm, TimerRYP, TimerBYP, TimerRYN, TimerBYN; null for another name.
+    BarTimer *timer(const QString &name) const;
+
 private:
+    template <class T> T *find(const char *name) const;
+
+    void SyncShutterSend(std::uint8_t sub, int item);
+    void PwmRefChange();
+    void OffsetSpin(bool up);
+    void DelayChange();
+    void DelaySend();
+    void DelaySpin(QLineEdit *edit, bool up);
+    void ChromaTick();
+    void HueTick(std::size_t k);
+    // The value of a hexadecimal edit, or nothing (and the error shown) for another text.
+    bool hexValue(const QLineEdit *edit, std::int32_t &value) const;
+
     PageContext &m_ctx;
     QWidget *m_sheet;
+    QLineEdit *m_pwmRef = nullptr;
+    std::array<QLineEdit *, 4> m_delays{};
+    QTimer m_delaySend; // one delay command for the four edits of one change
+    TrackBar *m_cromaRY = nullptr, *m_cromaBY = nullptr;
+    QLineEdit *m_ryGain = nullptr, *m_byGain = nullptr;
+    BarTimer *m_chromaTimer = nullptr;
+    std::array<TrackBar *, 4> m_hueBars{};
+    std::array<QLineEdit *, 4> m_hueDisplays{};
+    std::array<BarTimer *, 4> m_hueTimers{};
 };
 
 } // namespace h7q8

@@ -1,0 +1,38 @@
+// Construction of the Line page on Panel5 (712 x 466): the iris adjustment
+// group with its bias value and the lens adjustment group beside it.
+// Behaviour lives in linepage.cpp.
+
+#include "linepage.h"
+
+#include "../ui/controls.h"
+#include "pagekit.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace h7q8 {
+
+using namespace kit;
+
+void BuildLinePage(QWidget *panel5)
+{
+    compactStyle(panel5);
+
+    auto *iris = group(panel5, "IRISAdjust", QStringLiteral("IRIS Adjust"), {16, 16, 200, 120});
+    auto *bias = group(iris, "Bias", QStringLiteral("Bias"), {10, 20, 90, 52});
+    auto *biasNum = edit(bias, "BiasNum", 2, {10, 20, 40, 22});
+    // Only hexadecimal digits can be typed; the value is sent as one byte.
+    biasNum->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,2}")), biasNum));
+    biasNum->setEnabled(false);
+    spin(bias, "BiasSpinButton", 54, 20)->setEnabled(false);
+    button(iris, "IRISAdjustSet", QStringLiteral("Set"), {112, 28, 76, 25});
+    button(iris, "IRISAdjustExit", QStringLiteral("Exit"), {112, 62, 76, 25})->setEnabled(false);
+
+    auto *lens = group(panel5, "LensAdjust", QStringLiteral("Lens Adjust"), {232, 16, 140, 120});
+    button(lens, "AdjustGo", QStringLiteral("Adjust Go"), {20, 44, 100, 25});
+}
+
+} // namespace h7q8

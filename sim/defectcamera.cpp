@@ -35,12 +35,14 @@ struct BadPixel {
     std::uint16_t x, y;
     bool fix, rev;
 };
+// All lie on the smallest picture (511 x 256), so every find lands on the
+// sensor picture whatever the resolution and standard.
 constexpr BadPixel BAD_PIXELS[] = {
     {0x0123, 0x0045, true, false},
-    {0x02B7, 0x0112, false, true},
-    {0x0061, 0x01A0, true, true},
-    {0x0340, 0x0033, false, false},
-    {0x01F5, 0x00C8, true, false},
+    {0x01B7, 0x00D2, false, true},
+    {0x0061, 0x00A0, true, true},
+    {0x01E0, 0x0033, false, false},
+    {0x00F5, 0x00C8, true, false},
 };
 // The camera gives its finds the slots in this order: not by position, and
 // not filling the table from the top.

@@ -1001,6 +1001,7 @@ private slots:
             QCOMPARE(ticked(slotName("$_rev", s)), f.rev);
             QCOMPARE(text(QStringLiteral("kizu_ax")), HexWordText(f.x));
             QCOMPARE(marker->pos(), QPoint(f.x * 200 / 767, f.y * 150 / 256));
+            QVERIFY(QRect(0, 0, 200, 150).contains(marker->pos())); // the find lies on the picture
             // Earlier finds stay ticked.
             for (std::size_t j = 0; j < i; ++j)
                 QVERIFY(ticked(slotName("Defect_#", finds[j].slot - 1)));

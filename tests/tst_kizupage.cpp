@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace h7q8;
@@ -326,6 +327,75 @@ private slots:
         tool.showPage(PageEasy);
         QVERIFY(!page->EepReadActive);
         QVERIFY(ownEnabled(tool.ctl<QPushButton>("KizuRead"))); // the tabs wait for the Easy load
+    }
+
+    void theEepromTableAgainstTheSimulatedCamera()
+    {
+        ScriptedDialogs dialogs;
+        auto *camera = new sim::SimTransport;
+        camera->setMicrosecondsPerByte(0);
+        auto &eeprom = camera->model().eeprom;
+        // Rows as the camera keeps them: 2C on with FIX, 2O with the cursor on row 2C (3).
+        for (int k = 0; k < 15; ++k) {
+            eeprom[std::size_t(0xC0 + 2 * k)] = std::uint16_t(0x0100 + 7 * k);
+            eeprom[std::size_t(0xC1 + 2 * k)] = std::uint16_t(0x0020 + k);
+        }
+        eeprom[0xC5] = 0x0600 | 0x0033;
+        eeprom[0xDD] = 0x3000 | 0x0801;
+        TFH7Q3 window(camera, QStringLiteral("simulated camera"), &dialogs);
+        window.show();
+        auto loaded = [&window] { return window.sequencer().TransferStep == 0; };
+        QTRY_VERIFY(loaded());
+        window.findChild<QLineEdit *>(QStringLiteral("pwl"))->setText(QStringLiteral("wmek"));
+        window.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(PageKizu);
+        QTRY_VERIFY(loaded());
+        auto *page = window.findChild<KizuPage *>();
+        auto edit = [&window](const char *name) { return window.findChild<QLineEdit *>(QString::fromLatin1(name)); };
+        auto box = [&window](const char *name) { return window.findChild<QCheckBox *>(QString::fromLatin1(name)); };
+
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("KizuEEP_Read")), Qt::LeftButton);
+        QVERIFY(page->EepReadActive);
+        QTRY_VERIFY(!page->EepReadActive);
+        QCOMPARE(edit("AH")->text(), QStringLiteral("0100"));
+        QCOMPARE(edit("CV")->text(), QStringLiteral("0033"));
+        QVERIFY(box("CON")->isChecked());
+        QVERIFY(box("CF")->isChecked());
+        QVERIFY(!box("CR")->isChecked());
+        QCOMPARE(edit("OH")->text(), QStringLiteral("0162"));
+        QCOMPARE(edit("OV")->text(), QStringLiteral("0001"));
+        QVERIFY(box("OR")->isChecked());
+        QVERIFY(window.findChild<QRadioButton *>(QStringLiteral("CC"))->isChecked());
+        // Reading wrote nothing back: the camera's words are as they were.
+        QCOMPARE(eeprom[0xC5], std::uint16_t(0x0633));
+        QCOMPARE(eeprom[0xDD], std::uint16_t(0x3801));
+
+        // A typed position is written once both edits hold four characters.
+        QLineEdit *bh = edit("BH");
+        bh->setFocus();
+        bh->selectAll();
+        QTest::keyClicks(bh, QStringLiteral("02A5"));
+        QTRY_COMPARE(eeprom[0xC2], std::uint16_t(0x02A5));
+        QCOMPARE(eeprom[0xC3], std::uint16_t(0x0021));
+        QTest::mouseClick(box("BR"), Qt::LeftButton);
+        QTRY_COMPARE(eeprom[0xC3], std::uint16_t(0x0821));
+        // The cursor selection goes into the 2O word's top bits only.
+        QTest::mouseClick(window.findChild<QRadioButton *>(QStringLiteral("COFF")), Qt::LeftButton);
+        QTRY_COMPARE(eeprom[0xDD], std::uint16_t(0x0801));
+
+        // The camera's last finds, copied into row 2N.
+        auto &dc = *camera->model().part<sim::DefectCamera>();
+        dc.oddX = 0x0155;
+        dc.oddY = 0x0077;
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("KizuRead")), Qt::LeftButton);
+        QTRY_COMPARE(edit("kin_x2")->text(), QStringLiteral("0155"));
+        QCOMPARE(edit("kin_y2")->text(), QStringLiteral("0077"));
+        window.findChild<QComboBox *>(QStringLiteral("KizuAddress"))->setCurrentIndex(13);
+        window.findChild<QComboBox *>(QStringLiteral("KizuLine"))->setCurrentIndex(1);
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("KizuWrite")), Qt::LeftButton);
+        QTRY_COMPARE(eeprom[0xDA], std::uint16_t(0x0155));
+        QCOMPARE(eeprom[0xDB], std::uint16_t(0x0077));
+        QCOMPARE(edit("NH")->text(), QStringLiteral("0155"));
+        QVERIFY(dialogs.messages.isEmpty());
     }
 };
 

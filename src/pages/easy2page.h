@@ -4,7 +4,76 @@
 
 #include "page.h"
 
+#include <QByteArray>
+#include <QList>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
 namespace h7q8 {
+
+class Bindings;
+class RadioGroup;
+class UpDown;
+
+// The command bytes the page sends, as plain functions.
+namespace easy2 {
+
+// A mask group's control name: `head` + the group's digit (1..4) + `tail`
+// (MASK_HS1, MASK1_Con, HS_MASK1, ...).
+QByteArray MaskControlName(const char *head, int number, const char *tail = "");
+
+constexpr std::uint8_t CODE_POSITION = 0x52;
+constexpr std::uint8_t CODE_MASK = 0x57;
+constexpr std::uint8_t CODE_MOTION = 0x5C;
+constexpr std::uint8_t CODE_POWER_ON = 0x5D;
+constexpr std::uint8_t CODE_COMM = 0x5F;
+
+constexpr int MASKS = 4;
+constexpr int POSITIONS = 64; // preset positions, numbered from 1
+constexpr int STEP_MIN = 1, STEP_MAX = 8;
+constexpr int COMM_ID_MIN = 1, COMM_ID_MAX = 239;
+
+// Sub-commands of the mask command (command byte 4).
+enum MaskSub : std::uint8_t {
+    MaskWhole = 0x00,
+    MaskMode = 0x01,
+    MaskConnect = 0x02,
+    MaskLeftRight = 0x03,
+    MaskUpDown = 0x04,
+    MaskHSize = 0x05,
+    MaskVSize = 0x06,
+};
+
+struct MaskShape {
+    int mode = 0, connect = 0;
+    int hStart = 0, hEnd = 0, vStart = 0, vEnd = 0;
+};
+
+// "SAVE": the whole mask, always with the store flag.
+std::vector<std::uint8_t> MaskSaveCommand(int mask, const MaskShape &shape, int position);
+// Mode or connect (sub MaskMode / MaskConnect) with its new index.
+std::vector<std::uint8_t> MaskSettingCommand(int mask, MaskSub sub, bool store, int index,
+                                             int position);
+// A move or size step (subs MaskLeftRight .. MaskVSize); `direction` 0 for
+// L / U / HS / VS, 1 for R / D / HL / VL.
+std::vector<std::uint8_t> MaskStepCommand(int mask, MaskSub sub, bool store, int direction,
+                                          int step, int position);
+// "LOAD" (a read) or "SAVE" (a write) of the preset position.
+std::vector<std::uint8_t> PositionCommand(bool save, int position);
+// All 48 motion cells: row r is byte r, column c bit c.
+std::vector<std::uint8_t> MotionAreaCommand(const std::array<std::uint8_t, 6> &rows);
+
+} // namespace easy2
+
+// Creates the Easy2 page's controls (names, captions, items, ranges) on `area`.
+void BuildEasy2Page(QWidget *area);
 
 class Easy2Page : public Page
 {
@@ -13,9 +82,65 @@ public:
     explicit Easy2Page(PageContext &ctx, QObject *parent = nullptr);
 
     void build(QWidget *sheet) override;
+    void install() override;
+    // Trans_end_mask.
+    void decode() override;
     int endStep() const override { return 8; }
-    // Reads the comm id, the four masks at MASK_POS, motion, power-on and comm mode.
+    // Reads the position number, the four masks at MASK_POS, motion, power-on and comm.
     LoadCommand loadStep(int step, QString &error) override;
+
+    // The decoders the common decoder calls for the replies that carry their data.
+    void MotionSet();
+    void PowerOnSet();
+    void CommIDSet();
+
+private:
+    // The controls of one mask group, found by their names.
+    struct MaskGroup {
+        int index = 0; // mask index m sent, 0..3
+        RadioGroup *mode = nullptr, *connect = nullptr;
+        QLineEdit *hStart = nullptr, *hEnd = nullptr, *vStart = nullptr, *vEnd = nullptr;
+        QLineEdit *stepEdit = nullptr;
+        UpDown *step = nullptr;
+        QCheckBox *store = nullptr;
+    };
+
+    void installMask(MaskGroup &g);
+    void MaskSaveClick(const MaskGroup &g);
+    void MaskSettingClick(const MaskGroup &g, easy2::MaskSub sub, int index);
+    void MaskStepClick(const MaskGroup &g, easy2::MaskSub sub, int direction);
+    void PositionClick(bool save);
+    void MoDetectClick(int index);
+    void MoOSDClick(bool checked);
+    void MoAreaSend();
+    void PowerOnArrow(UpDown *spinner, std::uint8_t item);
+    void IDsetClick();
+
+    void motionEnabling(bool detection);
+
+    // The preset position MASK_POS shows, or an error box and nothing when
+    // its text is not a position. 0 is what a camera without a position reports.
+    std::optional<int> maskPosition() const;
+    // A decimal number in an edit within low..high, or an error box and nothing.
+    std::optional<int> shownNumber(const QLineEdit *edit, int low, int high) const;
+    // Keeps MASK_POS_UpDown at the number MASK_POS shows, so the arrows step from there.
+    void followMaskPosText(const QString &text);
+
+    void send(const std::vector<std::uint8_t> &bytes);
+
+    Bindings *m_bind = nullptr;
+    std::array<MaskGroup, easy2::MASKS> m_masks{};
+    QLineEdit *m_maskPos = nullptr;
+    UpDown *m_maskPosUpDown = nullptr;
+    RadioGroup *m_moDetect = nullptr, *m_moLv = nullptr, *m_moTime = nullptr, *m_moOsdUd = nullptr;
+    QCheckBox *m_moOsd = nullptr;
+    QWidget *m_moArea2 = nullptr;
+    QList<QCheckBox *> m_moCells;
+    RadioGroup *m_blueBack = nullptr, *m_pOnPos = nullptr, *m_pOnMask = nullptr, *m_colorBar = nullptr;
+    UpDown *m_pOnPUpDown = nullptr, *m_pOnMUpDown = nullptr;
+    QLineEdit *m_commId = nullptr;
+    UpDown *m_commUpDown = nullptr;
+    RadioGroup *m_commMode = nullptr;
 };
 
 } // namespace h7q8

@@ -513,6 +513,29 @@ private slots:
         QCOMPARE(tool.line->commands(14), frames({"21 48 03 01"}));
     }
 
+    void leavingThePageReleasesAWaitingStep()
+    {
+        Tool tool;
+        start(tool);
+        click(tool.ctl<QPushButton>("AdjustGo"));
+        COMPARE_PHASE(phaseOf(tool), LENS_WAIT);
+        tool.showPage(PageEasy);
+        tool.finishLoad();
+        tool.showPage(PageLine);
+        tool.finishLoad();
+        COMPARE_PHASE(phaseOf(tool), IDLE);
+
+        // An entered iris adjustment is kept, to be left with Exit.
+        click(tool.ctl<QPushButton>("IRISAdjustSet"));
+        tool.answer();
+        reply(tool, "48 03 00");
+        tool.showPage(PageEasy);
+        tool.finishLoad();
+        tool.showPage(PageLine);
+        tool.finishLoad();
+        COMPARE_PHASE(phaseOf(tool), IRIS_ACTIVE);
+    }
+
     void otherPagesDoNotRunTheSteps()
     {
         // The kind 6 echo on the Easy page reads the zoom status instead.

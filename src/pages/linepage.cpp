@@ -171,6 +171,17 @@ void LinePage::Trans_end_line()
 
 void LinePage::cancelled()
 {
+    ReleaseWaitingStep();
+}
+
+void LinePage::left()
+{
+    // The echoes now go to the page on show, which does not continue the steps.
+    ReleaseWaitingStep();
+}
+
+void LinePage::ReleaseWaitingStep()
+{
     // An echo that will not come must not lock the procedures for the rest of
     // the run: a step still waiting goes back to idle. An iris adjustment
     // already entered stays, so that Exit can still leave it.

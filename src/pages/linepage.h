@@ -31,6 +31,7 @@ public:
     void install() override;
     void decode() override;
     void cancelled() override;
+    void left() override;
     int endStep() const override { return 4; }
     // The two DSP registers, the iris bias number and the language setting.
     LoadCommand loadStep(int step, QString &error) override;
@@ -46,6 +47,8 @@ private:
     void BiasSpin(bool downArrow);
     // Iris adjustment entered (true) or left (false), as the camera's echo says.
     void IrisAdjusting(bool on);
+    // A step whose echo will not come back to this page: the buttons are idle again.
+    void ReleaseWaitingStep();
 
     QLineEdit *m_biasNum = nullptr;
     SpinButton *m_biasSpin = nullptr;

@@ -36,10 +36,11 @@ QLineEdit *field(QWidget *parent, const QString &caption, const char *name, int 
     return edit(parent, name, maxLength, {x + labelWidth, y, width, EDIT_H});
 }
 
-QFont fixedFont(const QWidget *like)
+// Column guides line up with the digits below them only in a fixed-pitch font.
+QFont fixedFont(int pixelSize)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(like->font().pixelSize() > 0 ? like->font().pixelSize() + 1 : 12);
+    font.setPixelSize(pixelSize);
     return font;
 }
 
@@ -83,8 +84,8 @@ void buildCommand(QWidget *p)
     auto *guide = label(g, "Label5", QStringLiteral("+0 +1 +2 +3 +4 +5 +6 +7 +8"), {11, 14, 280, 16});
     auto *buffer = edit(g, "SendBuffer", 32767, {8, 30, 284, EDIT_H});
     buffer->setText(QStringLiteral("SendBuffer"));
-    guide->setFont(fixedFont(g));
-    buffer->setFont(fixedFont(g));
+    guide->setFont(fixedFont(12));
+    buffer->setFont(fixedFont(12));
     button(g, "RamSend", QStringLiteral("Send"), {8, 58, 70, 26});
     button(g, "sw_save", QStringLiteral("Save"), {84, 58, 70, 26});
 }
@@ -124,9 +125,10 @@ void buildRam(QWidget *p)
     check(g, "RamRepeat", QStringLiteral("Repeat"), {186, 19, 80, 20});
     button(g, "samp", QStringLiteral("Area samp"), {290, 16, 98, 26});
 
-    const QFont mono = fixedFont(g);
+    // Small enough for a line of 16 bytes to fit the dump without scrolling.
+    const QFont mono = fixedFont(11);
     auto *guide = label(g, "Label30", QStringLiteral("+0 +1 +2 +3 +4 +5 +6 +7 +8 +9 +A +B +C +D +E +F"),
-                        {58, 48, 336, 16});
+                        {49, 48, 343, 16});
     guide->setFont(mono);
 
     auto *column = new QPlainTextEdit(g);
@@ -137,14 +139,14 @@ void buildRam(QWidget *p)
     column->setStyleSheet(QStringLiteral("QPlainTextEdit { background: palette(window); color: gray; }"));
     column->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    column->setGeometry(6, 65, 48, 298);
+    column->setGeometry(4, 65, 40, 298);
 
     auto *memo = new QPlainTextEdit(g);
     memo->setObjectName(QStringLiteral("Memo1"));
     memo->setReadOnly(true);
     memo->setFont(mono);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setGeometry(54, 64, 338, 300);
+    memo->setGeometry(44, 64, 348, 300);
 
     field(g, QStringLiteral("Address"), "ramAdrwr", 4, 8, 396, 50, 48)->setText(QStringLiteral("EE00"));
     field(g, QStringLiteral("Data "), "ram_send_buff", 2, 116, 396, 34, 30)->setText(QStringLiteral("00"));

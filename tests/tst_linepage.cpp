@@ -551,6 +551,61 @@ private slots:
         QCOMPARE(tool.line->commands(14), frames({"31 45 00"}));
     }
 
+    // The simulated camera's part on its own: command bytes in, reply bytes out.
+
+    void cameraAnswersTheSteps_data()
+    {
+        QTest::addColumn<QStringList>("commands"); // bytes 1.. of each command
+        QTest::addColumn<QStringList>("replies");  // bytes 1..6 of each reply
+        QTest::newRow("lens adjustment")
+            << QStringList{"21 45 04 00", "21 46", "21 45 04 01", "31 45 04"}
+            << QStringList{"A0 45 04 00 00 00", "A0 46 00 00 00 00", "A0 45 04 01 00 00", "A0 45 04 01 00 00"};
+        QTest::newRow("search outside an adjustment")
+            << QStringList{"21 46", "21 45 04 01"} << QStringList{"15 46 00 00 00 00", "15 45 04 01 00 00"};
+        QTest::newRow("end before the search")
+            << QStringList{"21 45 04 00", "21 45 04 01", "31 45 04"}
+            << QStringList{"A0 45 04 00 00 00", "15 45 04 01 00 00", "A0 45 04 00 00 00"};
+        QTest::newRow("iris adjustment and bias")
+            << QStringList{"21 53 30", "21 48 03 00", "31 48 03", "21 53 30", "31 53", "21 48 03 01", "31 48 03"}
+            << QStringList{"15 53 30 00 00 00", "A0 48 03 00 00 00", "A0 48 03 00 00 00", "A0 53 30 00 00 00",
+                           "A0 53 30 00 00 00", "A0 48 03 01 00 00", "A0 48 03 01 00 00"};
+        QTest::newRow("unknown iris step") << QStringList{"21 48 03 02"} << QStringList{"15 48 03 02 00 00"};
+        QTest::newRow("timing settings kept")
+            << QStringList{"21 37 01 00 01", "31 37 01", "21 42 AF 03 01", "31 42", "21 43 64 01", "31 43"}
+            << QStringList{"A0 37 01 00 01 00", "A0 37 01 00 01 00", "A0 42 AF 03 01 00", "A0 42 AF 03 01 00",
+                           "A0 43 64 01 00 00", "A0 43 64 01 00 00"};
+    }
+    void cameraAnswersTheSteps()
+    {
+        QFETCH(QStringList, commands);
+        QFETCH(QStringList, replies);
+        sim::CameraModel camera;
+        QCOMPARE(commands.size(), replies.size());
+        for (qsizetype i = 0; i < commands.size(); ++i) {
+            sim::CameraModel::FrameBytes c{};
+            const QByteArray bytes = Bytes(commands[i].toLatin1().constData());
+            for (qsizetype k = 0; k < bytes.size(); ++k)
+                c[std::size_t(k + 1)] = std::uint8_t(bytes[k]);
+            c[15] = 1;
+            const auto r = camera.answer(c);
+            const QByteArray got(reinterpret_cast<const char *>(r.data() + 1), 6);
+            QCOMPARE(got.toHex(' ').toUpper(), replies[i].toLatin1());
+        }
+    }
+
+    void cameraResetEndsTheAdjustments()
+    {
+        sim::CameraModel camera;
+        auto *line = camera.part<sim::LineCamera>();
+        camera.answer({0, 0x21, 0x48, 0x03, 0x00});
+        camera.answer({0, 0x21, 0x45, 0x04, 0x00});
+        QVERIFY(line->irisAdjusting);
+        QCOMPARE(line->lens, sim::LineCamera::Lens::Started);
+        camera.answer({0, 0xF1});
+        QVERIFY(!line->irisAdjusting);
+        QCOMPARE(line->lens, sim::LineCamera::Lens::Idle);
+    }
+
     // Against the simulated camera, one echo at a time.
 
     void irisAdjustmentAgainstTheCamera()

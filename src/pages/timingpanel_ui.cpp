@@ -30,21 +30,21 @@ void hexOnly(QLineEdit *e)
 void buildLeft(QWidget *p)
 {
     const QStringList use{QStringLiteral("Use"), QStringLiteral("No use")};
-    radio(p, "sync_disp_sel", QStringLiteral("EXT SYNC"), use, {4, 2, 150, 36});
-    radio(p, "shut_disp_sel", QStringLiteral("Shutter"), use, {4, 40, 150, 36});
+    radio(p, "sync_disp_sel", QStringLiteral("EXT SYNC"), use, {4, 2, 176, 36});
+    radio(p, "shut_disp_sel", QStringLiteral("Shutter"), use, {4, 40, 176, 36});
 
-    auto *dc = group(p, "DCLens", QStringLiteral("DC Lens "), {4, 78, 150, 46});
+    auto *dc = group(p, "DCLens", QStringLiteral("DC Lens "), {4, 78, 176, 46});
     label(dc, nullptr, QStringLiteral("Offset "), {8, 18, 50, 22});
     auto *pwm = edit(dc, "pwm_ref", 2, {60, 18, 36, 22});
     pwm->setText(QStringLiteral("00"));
     hexOnly(pwm);
     spin(dc, "CSpinButton5", 98, 18);
 
-    auto *wb = group(p, "WBPreset", QStringLiteral("W/B Preset"), {4, 126, 150, 70});
+    auto *wb = group(p, "WBPreset", QStringLiteral("W/B Preset"), {4, 126, 176, 70});
     check(wb, "wb_sel", QStringLiteral("ATW"), {8, 16, 60, 20});
     // Enabled only while "ATW" is ticked, which it is not yet.
-    button(wb, "pre_32", QStringLiteral("ATW->3200K"), {8, 40, 66, 24})->setEnabled(false);
-    button(wb, "pre_56", QStringLiteral("ATW->5600K"), {78, 40, 66, 24})->setEnabled(false);
+    button(wb, "pre_32", QStringLiteral("ATW->3200K"), {6, 40, 81, 24})->setEnabled(false);
+    button(wb, "pre_56", QStringLiteral("ATW->5600K"), {89, 40, 81, 24})->setEnabled(false);
 }
 
 void buildDelays(QWidget *p)
@@ -52,17 +52,17 @@ void buildDelays(QWidget *p)
     static const char *const captions[] = {"RG Delay", "RG Width", "SHP Delay", "SHD Delay"};
     static const char *const spins[] = {"CSpinButton1", "CSpinButton2", "CSpinButton3",
                                         "CSpinButton4"};
-    auto *delay = group(p, "DelayGroup", QStringLiteral("Delay"), {160, 2, 170, 128});
+    auto *delay = group(p, "DelayGroup", QStringLiteral("Delay"), {186, 2, 146, 128});
     for (std::size_t k = 0; k < timing::DELAY_EDITS.size(); ++k) {
         const int y = 18 + int(k) * 26;
-        label(delay, nullptr, QString::fromLatin1(captions[k]), {8, y, 76, 22});
-        auto *e = edit(delay, timing::DELAY_EDITS[k], 1, {88, y, 30, 22});
+        label(delay, nullptr, QString::fromLatin1(captions[k]), {8, y, 70, 22});
+        auto *e = edit(delay, timing::DELAY_EDITS[k], 1, {80, y, 30, 22});
         e->setText(QStringLiteral("0"));
         hexOnly(e);
-        spin(delay, spins[k], 120, y);
+        spin(delay, spins[k], 112, y);
     }
-    button(p, "SaveAdjust", QStringLiteral("Save"), {160, 136, 80, 25});
-    button(p, "CanAdjust", QStringLiteral("Cancel"), {250, 136, 80, 25})->hide();
+    button(p, "SaveAdjust", QStringLiteral("Save"), {186, 136, 70, 25});
+    button(p, "CanAdjust", QStringLiteral("Cancel"), {262, 136, 70, 25})->hide();
 }
 
 void buildChroma(QWidget *p)

@@ -774,9 +774,14 @@ private slots:
         // Typed one digit at a time: "2" reads two bytes, "20" restarts with 32.
         type(edit(tool, "RamCount"), QStringLiteral("20"));
         QCOMPARE(sent(tool), frames({"31 0D F1 20 01", "31 0D F1 20 01"}));
-        for (int i = 0; i < 16; ++i)
+        // Both reads are answered; the second answer is late and taken by nobody.
+        reply(tool, 0xA0, "0D F1 20 20 21");
+        reply(tool, 0xA0, "0D F1 20 20 21");
+        QCOMPARE(sent(tool), frames({"31 0D F1 20 01", "31 0D F1 20 01", "31 0D F1 22 01"}));
+        for (int i = 0; i < 15; ++i)
             answerRam(tool);
         QCOMPARE(sent(tool).size(), 17);
+        QVERIFY(!page(tool)->ramReadRunning());
         QCOMPARE(find<QPlainTextEdit>(tool, "Memo1")->toPlainText(),
                  dumpLine(0x20, 16) + QLatin1Char('\n') + dumpLine(0x30, 16));
         QCOMPARE(find<QPlainTextEdit>(tool, "RdAdr")->toPlainText(), QStringLiteral("F120\nF130"));
@@ -934,6 +939,22 @@ private slots:
         QCOMPARE(lines[5], QStringLiteral("0528 0539 054A 055B 056C 057D 058E 059F "));
     }
 
+    void areaSamplingStartedTwiceRunsOneChain()
+    {
+        Tool tool;
+        start(tool);
+        click(tool, "samp");
+        click(tool, "samp");
+        reply(tool, 0xA0, "35 00 01 00");
+        reply(tool, 0xA0, "35 00 01 00"); // the first start's answer, late
+        QCOMPARE(sent(tool), frames({"31 35 00", "31 35 00", "31 35 01"}));
+        for (int n = 1; n < 48; ++n)
+            tool.answer({0x00, std::uint8_t(n)});
+        QCOMPARE(sent(tool).size(), 49);
+        QCOMPARE(find<QPlainTextEdit>(tool, "Memo1")->toPlainText().split(QLatin1Char('\n')).first(),
+                 QStringLiteral("0100 0001 0002 0003 0004 0005 0006 0007 "));
+    }
+
     void areaSamplingRepeatsWhileRepeatIsChecked()
     {
         Tool tool;
@@ -1062,6 +1083,7 @@ private slots:
         window.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(PageDebug);
         QTRY_VERIFY_WITH_TIMEOUT(idle(), 10000);
         auto ctl = [&](const char *name) { return window.findChild<QLineEdit *>(QString::fromLatin1(name)); };
+        auto *page = window.findChild<DebugPage *>();
 
         QTest::keyClicks(window.findChild<QComboBox *>(QStringLiteral("DspAdr")), QStringLiteral("40"));
         QTRY_COMPARE_WITH_TIMEOUT(ctl("DspData")->text(), QStringLiteral("1234"), 5000);
@@ -1077,8 +1099,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(model.eeprom[0x123], std::uint16_t(0xBEEF), 5000);
 
         auto *memo = window.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+        // "2" and then "20" start a read-out each; the camera answers both first reads.
         type(ctl("RamCount"), QStringLiteral("20"));
-        QTRY_VERIFY_WITH_TIMEOUT(idle() && !memo->toPlainText().isEmpty(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(memo->toPlainText(), dumpLine(0x00, 16) + QLatin1Char('\n') + dumpLine(0x10, 16), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle() && !page->ramReadRunning(), 5000);
         type(ctl("ramAdr"), QStringLiteral("F105"));
         QTRY_COMPARE_WITH_TIMEOUT(memo->toPlainText(), dumpLine(0x00, 16) + QLatin1Char('\n') + dumpLine(0x10, 16), 5000);
         QCOMPARE(window.findChild<QPlainTextEdit *>(QStringLiteral("RdAdr"))->toPlainText(), QStringLiteral("F100\nF110"));

@@ -362,9 +362,13 @@ void DebugPage::sendRamRead()
 
 void DebugPage::ramReply()
 {
-    if (!m_ramRunning)
-        return;
     const FrameStore &f = m_ctx.frames();
+    // A read-out restarted while a read was on its way (a two-digit size is
+    // typed as two changes) gets that read's late reply too: it answers an
+    // address this read-out is not at, and taking it would shift the dump and
+    // run a second chain beside this one.
+    if (!m_ramRunning || f.repWord(3) != m_ramNext)
+        return;
     for (int k : {5, 6})
         if (int(m_ramBuffer.size()) < debug::RAM_BUFFER)
             m_ramBuffer.push_back(f.rep(k));
@@ -419,7 +423,9 @@ void DebugPage::sendAreaRead()
 
 void DebugPage::areaReply()
 {
-    if (!m_areaRunning)
+    // Only the value asked for last: a late reply of a sampling started again
+    // would otherwise run a second chain.
+    if (!m_areaRunning || m_ctx.frames().rep(3) != m_areaIndex)
         return;
     m_area[std::size_t(m_areaIndex)] = std::uint16_t(m_ctx.frames().repWord(4));
     if (m_areaIndex < debug::AREA_VALUES - 1) {

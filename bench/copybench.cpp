@@ -9,7 +9,11 @@
 // on "Camera->PC" copies the EEPROM into a file; then a bare client without a
 // window sends the same 1024 commands, one per reply, on a fresh line. Each
 // round does both; the medians are printed with the tool's time over the
-// wire time (the goal is within 1 %).
+// wire time (the goal is within 1 %), and each side's turnarounds (a reply's
+// last byte out to the next command's first byte in) summed over a copy and
+// taken over the wire time: the share of the copy that is the client's own.
+// The bare client's time over the wire time is what the paced line itself
+// costs on this machine.
 //
 //   h7q8-copybench [--rounds 3]
 
@@ -394,6 +398,14 @@ int main(int argc, char **argv)
     std::printf("%-28s %9.3f ms %9.3f ms\n", "turnaround max",
                 toolTurns.empty() ? 0 : *std::max_element(toolTurns.begin(), toolTurns.end()),
                 bareTurns.empty() ? 0 : *std::max_element(bareTurns.begin(), bareTurns.end()));
+    // What each side adds to the wire: its turnarounds, summed over a copy.
+    auto share = [&](const std::vector<double> &turns) {
+        double sum = 0;
+        for (double turn : turns)
+            sum += turn;
+        return sum / double(rounds) / wire;
+    };
+    std::printf("%-28s %12.4f %12.4f\n", "turnarounds / wire time", share(toolTurns), share(bareTurns));
     std::printf("tool / bare client: %.4f\n", tool / bare);
     return 0;
 }

@@ -326,8 +326,8 @@ private slots:
         QCOMPARE(t.page().mode(), int(CopyPage::CameraToPc));
         t.tool.showPage(PageCopy);
         t.tool.finishLoad();
-        // A late word reply on the Copy page again resumes nothing.
-        t.tool.line->feed(ReplyFrame({0xA0, 0x0C, 0x00, 0x15, 0x12, 0x34}));
+        // A reply for the word asked for last, arriving on the Copy page again, resumes nothing.
+        t.tool.line->feed(ReplyFrame({0xA0, 0x0C, 0x00, 0x14, 0x12, 0x34}));
         for (qsizetype i = afterLeaving; i < t.writes().size(); ++i)
             QVERIFY2(t.writes()[i].mid(1, 2) != QByteArray::fromHex("310C"), "a copy read after the page was left");
         QCOMPARE(t.page().mode(), int(CopyPage::CameraToPc));

@@ -2,14 +2,20 @@
 // simulated camera in-process and over a pseudo-terminal, the strict file
 // check, retries after lost replies and the exit codes a script reads.
 
+#include "app/mainwindow.h"
 #include "cli/eepromcli.h"
 #include "link/serialtransport.h"
+#include "service/copypage.h"
+#include "support/fixture.h"
 #include "sim/cameramodel.h"
 #include "sim/simtransport.h"
 #include "support/faketransport.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -200,6 +206,35 @@ private slots:
         QVERIFY2(verify.out.contains("2 of 1023") && verify.out.contains("0x200"), qPrintable(verify.out));
     }
 
+    void backupEqualsTheCopyPagesFile()
+    {
+        // The window's Camera->PC and the command-line backup of the same camera give the same bytes.
+        auto *line = new sim::SimTransport;
+        line->setMicrosecondsPerByte(0);
+        ScriptedDialogs dialogs;
+        TFH7Q3 window(line, QStringLiteral("sim"), &dialogs);
+        QVERIFY(QTest::qWaitFor([&] { return window.sequencer().TransferStep == 0; }, 20000));
+        window.findChild<QLineEdit *>(QStringLiteral("pwl"))->setText(QStringLiteral("wmek"));
+        window.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(PageCopy);
+        QVERIFY(QTest::qWaitFor([&] { return window.sequencer().TransferStep == 0; }, 20000));
+        for (int a = 0; a < 0x400; ++a)
+            line->model().eeprom[std::size_t(a)] = std::uint16_t(a * 0x2F1 ^ 0x5A5A);
+        const QString windowFile = path("window.dat");
+        dialogs.fileAnswers << windowFile;
+        window.findChild<QPushButton *>(QStringLiteral("CtopOK2"))->click();
+        const CopyPage &page = *window.findChild<CopyPage *>();
+        QTRY_VERIFY_WITH_TIMEOUT(page.mode() == -1, 60000);
+        QVERIFY(dialogs.messages.isEmpty());
+
+        LossyCamera camera;
+        camera.model.eeprom = line->model().eeprom;
+        const QString cliFile = path("cli.dat");
+        QCOMPARE(RunJob({"backup", cliFile}, camera).code, int(ExitOk));
+        const QByteArray fromWindow = ReadAll(windowFile);
+        QCOMPARE(fromWindow.size(), 32768);
+        QCOMPARE(ReadAll(cliFile), fromWindow);
+    }
+
     void malformedFileSendsNothing()
     {
         const QString file = path("bad.dat");
@@ -303,5 +338,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEepromCli)
+QTEST_MAIN(TestEepromCli)
 #include "tst_eepromcli.moc"

@@ -19,7 +19,7 @@ namespace h7q8 {
 
 namespace {
 
-constexpr int EEPROM_WORDS = 1024;
+constexpr int EEPROM_WORDS = camerafile::WORDS;
 
 const QStringList COMMANDS{QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("verify")};
 
@@ -63,17 +63,6 @@ private:
     int m_lastPercent = -1;
     QElapsedTimer m_clock;
 };
-
-// The file Camera->PC writes: a word record for each address 0x000..0x3FE, then the reset record.
-QByteArray CameraDataFileBytes(const std::array<std::uint16_t, EEPROM_WORDS> &words)
-{
-    QByteArray file;
-    file.reserve(EEPROM_WORDS * 32);
-    for (int a = 0; a < EEPROM_WORDS - 1; ++a)
-        file += QString::asprintf("210C%04X%04X000000000000000000\r\n", unsigned(a), unsigned(words[std::size_t(a)]))
-                    .toLatin1();
-    return file + QByteArray("F1") + QByteArray(28, '0') + "\r\n";
-}
 
 bool ReadWords(EepromClient &client, const std::vector<int> &addresses, std::map<int, std::uint16_t> &words,
                QTextStream &err, const QString &what, QString &error)
@@ -147,11 +136,11 @@ int Backup(const EepromJob &job, EepromClient &client, QTextStream &out, QTextSt
         out << "backup failed: " << error << "; " << job.file << " left as it was\n";
         return ExitCamera;
     }
-    std::array<std::uint16_t, EEPROM_WORDS> words{};
+    camerafile::Words words{};
     for (const auto &[address, word] : read)
         words[std::size_t(address)] = word;
     QSaveFile file(job.file);
-    if (!file.open(QIODevice::WriteOnly) || file.write(CameraDataFileBytes(words)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(camerafile::FormatCameraFile(words)) < 0 || !file.commit()) {
         out << "backup failed: cannot write " << job.file << ": " << file.errorString() << "\n";
         return ExitBadFile;
     }
@@ -220,13 +209,6 @@ int Verify(const EepromJob &job, EepromClient &client, QTextStream &out, QTextSt
     if (verdict == ExitOk)
         out << "verify: " << expected.size() << " words equal to " << job.file << "\n";
     return verdict;
-}
-
-int HexByte(const char *p)
-{
-    const int high = HexDigitValue(QChar::fromLatin1(p[0]));
-    const int low = HexDigitValue(QChar::fromLatin1(p[1]));
-    return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
 } // namespace
@@ -331,7 +313,7 @@ std::vector<DataRecord> StrictDataRecords(const QByteArray &file, QString &error
     std::vector<DataRecord> records;
     const int lines = int(file.size() / LINE);
     for (int n = 0; n < lines; ++n) {
-        const char *line = file.constData() + n * LINE;
+        const QByteArrayView line(file.constData() + n * LINE, LINE);
         auto fail = [&](const QString &why) {
             error = QStringLiteral("line %1: %2").arg(n + 1).arg(why);
             records.clear();
@@ -339,22 +321,22 @@ std::vector<DataRecord> StrictDataRecords(const QByteArray &file, QString &error
         };
         if (line[30] != '\r' || line[31] != '\n')
             return fail(QStringLiteral("does not end in CR LF after 30 characters"));
-        DataRecord record;
-        for (int k = 0; k < 15; ++k) {
-            const int value = HexByte(line + 2 * k);
-            if (value < 0)
-                return fail(QStringLiteral("character %1 is not a hexadecimal digit").arg(2 * k + 1));
-            record.bytes[std::size_t(k)] = std::uint8_t(value);
+        const camerafile::ParsedLine parsed = camerafile::ParseLine(line.first(LINE - 1));
+        if (parsed.status != camerafile::LineStatus::Record) {
+            error = camerafile::LineErrorText(n + 1, parsed);
+            records.clear();
+            return records;
         }
+        const DataRecord &record = parsed.record;
         const bool last = n == lines - 1;
-        if (record.bytes[0] == CLASS_RESET) {
+        if (record.isEnd()) {
             if (!last)
                 return fail(QStringLiteral("the reset record is not the last line"));
             break;
         }
         if (last)
             return fail(QStringLiteral("the file does not end with the reset record"));
-        if (record.bytes[0] != CLASS_WRITE || record.bytes[1] != CODE_EEPROM)
+        if (!record.isWord())
             return fail(QStringLiteral("not an EEPROM word record"));
         if (record.address() >= EEPROM_WORDS)
             return fail(QStringLiteral("address %1 is beyond the EEPROM").arg(Hex3(record.address())));

@@ -3,6 +3,7 @@
 // file and back from a script, without a display.
 
 #include "eepromclient.h"
+#include "service/camerafile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -45,11 +46,7 @@ EepromJob ParseEepromJob(const QStringList &arguments);
 QString EepromUsage();
 
 // One word record of a file that passed the strict check: the 15 bytes of its line.
-struct DataRecord {
-    std::array<std::uint8_t, 15> bytes{};
-    int address() const { return bytes[2] << 8 | bytes[3]; }
-    std::uint16_t word() const { return std::uint16_t(bytes[4] << 8 | bytes[5]); }
-};
+using DataRecord = camerafile::Record;
 
 // The strict check a script's file must pass before anything is sent: every
 // line 30 hexadecimal digits and CR LF, word records (0x21 0x0C) with

@@ -88,7 +88,13 @@ grep -q 'H7Q8' /usr/share/applications/h7q8tool.desktop || fail "the menu entry 
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate /usr/share/applications/h7q8tool.desktop
 fi
-zcat /usr/share/man/man1/h7q8tool.1.gz | grep -q 'EXIT STATUS' || fail "the man page has no exit status"
+# The man page keeps up with the program: every option either usage text lists is in it.
+manual=$(zcat /usr/share/man/man1/h7q8tool.1.gz | sed 's/\\-/-/g')
+grep -q 'EXIT STATUS' <<<"$manual" || fail "the man page has no exit status"
+options=$( { printf '%s\n' "$help"; "$tool" backup --help; } | grep -o -- '--[a-z][a-z-]*' | sort -u)
+for option in $options; do
+  grep -qF -- "$option" <<<"$manual" || fail "the man page does not mention $option"
+done
 
 step "remove"
 $SUDO apt-get remove -y h7q8tool

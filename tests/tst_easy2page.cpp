@@ -591,6 +591,31 @@ private slots:
         QCOMPARE(::text(tool, edit.toLatin1().constData()), text);
     }
 
+    void maskSaveBeforeAnySelectionSendsNothing()
+    {
+        // The page's first load was cancelled: the selectors show nothing yet.
+        Tool tool;
+        tool.window->show();
+        finishEasyLoad(tool);
+        tool.showPage(PageEasy2);
+        clickButton(tool, "CancelPush");
+        QCOMPARE(tool.seq().TransferStep, 0);
+        QCOMPARE(item(tool, "MASK_Mode2"), -1);
+        tool.line->clearWrites();
+        for (const char *e : {"MASK_HS2", "MASK_HE2", "MASK_VS2", "MASK_VE2"})
+            type(tool, e, "5");
+        clickButton(tool, "MASK_ON2");
+        QVERIFY(tool.line->writes.isEmpty());
+        QCOMPARE(tool.dialogs.messages.size(), 1);
+        QCOMPARE(tool.dialogs.messages[0].text,
+                 QStringLiteral("MASK2: choose OFF or ON for the mask and for Connect first."));
+        clickItem(tool, "MASK_Mode2", 1);
+        clickItem(tool, "MASK2_Con", 1);
+        clickButton(tool, "MASK_ON2");
+        QCOMPARE(tool.line->commands(), frames({"21 57 01 01 00 01 40", "21 57 01 02 00 01 40",
+                                                "21 57 01 00 01 01 01 05 05 05 05 40"}));
+    }
+
     void maskCommandsWithAPositionThatIsNotOne()
     {
         Tool tool;

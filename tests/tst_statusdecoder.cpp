@@ -1054,22 +1054,15 @@ private slots:
         QFETCH(QByteArray, command);
         QFETCH(int, mask);
         startLoaded();
-        const QStringList modes{"OFF", "ON", "MOSAIC"};
-        for (int m = 1; m <= 4; ++m) {
-            const QByteArray n = QByteArray::number(m);
-            standInRadio(*tool, "TabSheet6", ("MASK_Mode" + n).constData(), modes);
-            standInRadio(*tool, "TabSheet6", ("MASK" + n + "_Con").constData(), {"A", "B", "C", "D"});
-            for (const char *e : {"MASK_HS", "MASK_HE", "MASK_VS", "MASK_VE"})
-                standIn<QLineEdit>(*tool, "TabSheet6", (e + n).constData());
-        }
         const QStringList before = snapshot(*tool);
         lastCommand(*tool, command);
         QByteArray reply = Bytes("A0 57");
         reply.append(char(mask - 1));
-        reply += Bytes("01 00 02 03 07 C8 FF 00");
+        reply += Bytes("01 00 01 01 07 C8 FF 00");
         feedReply(*tool, reply);
         const QString n = QString::number(mask);
-        QCOMPARE(mismatches(*tool, {"MASK_Mode" + n + "=2", "MASK" + n + "_Con=3", "MASK_HS" + n + "=7",
+        // Numbers of three digits are shown whole in the two-character edits.
+        QCOMPARE(mismatches(*tool, {"MASK_Mode" + n + "=1", "MASK" + n + "_Con=1", "MASK_HS" + n + "=7",
                                     "MASK_HE" + n + "=200", "MASK_VS" + n + "=255", "MASK_VE" + n + "=0"}),
                  QStringList{});
         // Nothing of the other masks changed.

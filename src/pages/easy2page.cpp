@@ -446,27 +446,4 @@ void Easy2Page::CommIDSet()
         m_commMode->setItemIndex(f.rep(6));
 }
 
-void Easy2Page::decode()
-{
-    // The common decoder has shown the mask a reply carries, but its edits take
-    // two characters and cut a reported 100..255 to a different number that
-    // SAVE would then send. Show such a number whole.
-    const FrameStore &f = m_ctx.frames();
-    const std::uint8_t cls = f.cmd(1);
-    if (f.rep(1) != ACCEPTED || f.rep(2) != CODE_MASK || f.rep(3) >= MASKS
-        || (cls != CLASS_READ && cls != CLASS_WRITE))
-        return;
-    const MaskGroup &g = m_masks[f.rep(3)];
-    QLineEdit *const edits[] = {g.hStart, g.hEnd, g.vStart, g.vEnd};
-    for (int i = 0; i < 4; ++i) {
-        QLineEdit *edit = edits[i];
-        if (!edit)
-            continue;
-        const QString text = QString::number(f.rep(8 + i));
-        edit->setMaxLength(std::max(2, int(text.size())));
-        if (edit->text() != text)
-            edit->setText(text);
-    }
-}
-
 } // namespace h7q8

@@ -83,8 +83,7 @@ public:
 
     void build(QWidget *sheet) override;
     void install() override;
-    // Trans_end_mask.
-    void decode() override;
+    // The page decoder (Trans_end_mask) changes nothing: the common decoder shows what replies carry.
     int endStep() const override { return 8; }
     // Reads the position number, the four masks at MASK_POS, motion, power-on and comm.
     LoadCommand loadStep(int step, QString &error) override;

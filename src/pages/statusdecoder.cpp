@@ -77,13 +77,16 @@ void StatusDecoder::setText(const char *name, const QString &text)
 
 void StatusDecoder::setNumber2(const char *name, int value)
 {
+    setWholeNumber(name, Decimal2(value));
+}
+
+void StatusDecoder::setWholeNumber(const char *name, const QString &text)
+{
     auto *edit = m_ctx.ctl<QLineEdit>(QString::fromLatin1(name));
     if (!edit)
         return;
     // The edits hold two digits. A number of three is shown whole rather than
-    // cut to a different number, and its length then is not the edit's
-    // acting length, so it is not sent back.
-    const QString text = Decimal2(value);
+    // cut to a different number that would later be sent back.
     edit->setMaxLength(std::max(NUMBER_EDIT_LENGTH, int(text.size())));
     edit->setText(text);
 }
@@ -363,7 +366,7 @@ void StatusDecoder::maskReply()
     setRadio(name("MASK", "_Con").constData(), f.rep(7));
     const char *const edits[] = {"MASK_HS", "MASK_HE", "MASK_VS", "MASK_VE"};
     for (int i = 0; i < 4; ++i)
-        setText(name(edits[i], "").constData(), QString::number(f.rep(8 + i)));
+        setWholeNumber(name(edits[i], "").constData(), QString::number(f.rep(8 + i)));
 }
 
 void StatusDecoder::statusBlock(int block)

@@ -96,6 +96,7 @@ private:
     void setText(const char *name, const QString &text);
     // A decimal number into one of the two-digit edits (AlarmNo, PositionNo, MASK_POS).
     void setNumber2(const char *name, int value);
+    void setWholeNumber(const char *name, const QString &text);
     void setChecked(const char *name, bool checked);
     void setEnabled(const char *name, bool on);
     int radioIndex(const char *name) const;

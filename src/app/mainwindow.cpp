@@ -1,10 +1,13 @@
 #include "mainwindow.h"
 
+#include "../link/reconnect.h"
 #include "../pages/page.h"
 #include "../pages/pagekit.h"
 #include "../pages/statusdecoder.h"
 #include "../ui/controls.h"
 #include "auxwindows.h"
+#include "linemonitor.h"
+#include "portdialog.h"
 #include "pagetable.h"
 
 #include <QAction>
@@ -64,6 +67,7 @@ TFH7Q3::TFH7Q3(Transport *transport, const QString &device, Dialogs *dialogs, QW
     // names (Panel9, Shape1) are never taken for the pages' controls.
     m_maskView = std::make_unique<TFMH7Q3>(nullptr);
     m_switchPanel = std::make_unique<TFSH7Q3>([this](int code) { SW_push(code); }, nullptr);
+    m_lineMonitor = std::make_unique<LineMonitor>(*m_link, *m_dialogs, nullptr);
     FormCreate();
     connect(m_pageControl, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_shownPage != index && m_shownPage >= 0 && m_shownPage < PAGE_COUNT)
@@ -168,6 +172,8 @@ void TFH7Q3::buildMenu()
     camera->setObjectName(QStringLiteral("Camera"));
     connect(action(camera, "ReLoad", QStringLiteral("&Load")), &QAction::triggered, this,
             [this] { ReLoadClick(); });
+    connect(action(camera, "Port1", QStringLiteral("&Port…")), &QAction::triggered, this,
+            [this] { PortClick(); });
     connect(action(camera, "Reset1", QStringLiteral("&Reset")), &QAction::triggered, this,
             [this] { Reset1Click(); });
     connect(action(camera, "Exit", QStringLiteral("&Exit")), &QAction::triggered, this,
@@ -176,6 +182,8 @@ void TFH7Q3::buildMenu()
     option->setObjectName(QStringLiteral("Option1"));
     connect(action(option, "SW1", QStringLiteral("&SW")), &QAction::triggered, this,
             [this] { SW1Click(); });
+    connect(action(option, "LineMonitor1", QStringLiteral("&Line Monitor")), &QAction::triggered,
+            this, [this] { LineMonitorClick(); });
     m_onePush = action(option, "OnePush1", QStringLiteral("OnePush"));
     m_onePush->setVisible(false);
     connect(m_onePush, &QAction::triggered, this, [this] { OnePush1Click(); });
@@ -256,6 +264,18 @@ void TFH7Q3::wire()
     connect(findChild<QPushButton *>(QStringLiteral("ExitButton")), &QPushButton::clicked, this,
             [this] { ExitClick(); });
     connect(m_pwl, &QLineEdit::textChanged, this, &TFH7Q3::pwlChange);
+    // The adapter came back: what ran when it went is not resumed (its page
+    // shows it stopped), and the page on show loads again.
+    m_link->setOpenErrorAdvice([](const QString &device, const QString &reason) {
+        return OpenErrorAdvice(device, reason);
+    });
+    m_reconnect = new ReconnectWatcher(*m_link, this);
+    connect(m_reconnect, &ReconnectWatcher::reconnected, this, [this](const QString &device) {
+        m_device = device;
+        m_seq->clearQueue();
+        CancelPushClick();
+        ReLoadClick();
+    });
     auto *reveal = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")), this);
     connect(reveal, &QShortcut::activated, this, &TFH7Q3::showServiceCodeField);
 }
@@ -286,6 +306,7 @@ void TFH7Q3::FormCreate()
 
 void TFH7Q3::FormDestroy()
 {
+    m_reconnect->stop(); // closed on purpose: nothing is to come back
     m_link->close();
 }
 
@@ -295,6 +316,7 @@ void TFH7Q3::closeEvent(QCloseEvent *event)
     // The auxiliary windows close with the main window.
     m_switchPanel->close();
     m_maskView->close();
+    m_lineMonitor->close();
     QMainWindow::closeEvent(event);
 }
 
@@ -338,6 +360,36 @@ void TFH7Q3::SW1Click()
     m_switchPanel->show();
     m_switchPanel->raise();
     m_switchPanel->activateWindow();
+}
+
+void TFH7Q3::PortClick()
+{
+    auto *dialog = new PortDialog(Ports(), m_device, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { choosePort(dialog->chosenDevice()); });
+    dialog->open();
+}
+
+void TFH7Q3::choosePort(const QString &device)
+{
+    if (device.isEmpty())
+        return;
+    m_reconnect->stop();
+    m_seq->clearQueue();
+    CancelPushClick();
+    m_device = device;
+    if (!m_link->Trans_Create(device)) {
+        setPagePanelsEnabled(false); // no line: as at a start-up without one
+        return;
+    }
+    m_seq->ReLoadClick();
+}
+
+void TFH7Q3::LineMonitorClick()
+{
+    m_lineMonitor->show();
+    m_lineMonitor->raise();
+    m_lineMonitor->activateWindow();
 }
 
 void TFH7Q3::SW_push(int code)

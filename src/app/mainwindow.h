@@ -23,7 +23,9 @@ class QTabWidget;
 
 namespace h7q8 {
 
+class LineMonitor;
 class Page;
+class ReconnectWatcher;
 class StatusDecoder;
 class TFSH7Q3;
 class TFMH7Q3;
@@ -51,6 +53,10 @@ public:
     TFSH7Q3 *switchPanel() const { return m_switchPanel.get(); }
     TFMH7Q3 *maskView() const { return m_maskView.get(); }
     Dialogs &dialogs() { return *m_dialogs; }
+    // Option > Line Monitor's window (top-level, hidden until asked for).
+    LineMonitor *lineMonitor() const { return m_lineMonitor.get(); }
+    ReconnectWatcher &reconnectWatcher() const { return *m_reconnect; }
+    QString device() const { return m_device; }
 
     // The protocol routines, by their names.
     bool Trans_chk() const { return m_seq->Trans_chk(); }
@@ -61,6 +67,12 @@ public:
     void Reset1Click();
     void ExitClick();
     void SW1Click();
+    // Camera > Port…: the devices present; the chosen one becomes the line.
+    void PortClick();
+    // Closes the line, opens `device` and loads the page on show.
+    void choosePort(const QString &device);
+    // Option > Line Monitor.
+    void LineMonitorClick();
     void SW_push(int code);
     void OnePush1Click();
     void pwlChange(const QString &text);
@@ -116,6 +128,8 @@ private:
     QAction *m_onePush = nullptr;
     std::unique_ptr<TFSH7Q3> m_switchPanel;
     std::unique_ptr<TFMH7Q3> m_maskView;
+    std::unique_ptr<LineMonitor> m_lineMonitor;
+    ReconnectWatcher *m_reconnect = nullptr;
     int m_attempts = 0;
     bool m_closed = false;
 };

@@ -6,6 +6,7 @@
 #include "sim/simtransport.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QTextStream>
 
 #ifndef H7Q8_VERSION
@@ -35,41 +36,111 @@ QString ToolVersion()
     return QStringLiteral(H7Q8_VERSION);
 }
 
+namespace {
+
+// The options the tool knows; "-h" is kept beside "--help".
+struct OptionSpec {
+    const char *name;
+    bool takesValue;
+};
+constexpr OptionSpec OPTIONS[] = {
+    {"port", true}, {"simulate", false}, {"fault", true}, {"help", false}, {"version", false},
+};
+
+// The first argument that is no option of ours, in the user's own spelling,
+// for the same message whichever way the parser found it wrong.
+QString FirstUnknown(const QStringList &arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        if (arg == QLatin1String("-h"))
+            continue;
+        bool known = false;
+        for (const OptionSpec &o : OPTIONS) {
+            const QString name = QStringLiteral("--") + QLatin1String(o.name);
+            if (arg == name) {
+                known = true;
+                if (o.takesValue)
+                    ++i; // its value
+                break;
+            }
+            if (o.takesValue && arg.startsWith(name + QLatin1Char('='))) {
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            return arg;
+    }
+    return {};
+}
+
+// Whether one of `names` comes before argument `end`: an option after the
+// first wrong one is not taken, so "--speed --help" is an error and
+// "--help --speed" shows the help.
+bool SeenBefore(const QStringList &arguments, std::initializer_list<const char *> names, qsizetype end)
+{
+    for (qsizetype i = 1; i < end && i < arguments.size(); ++i)
+        for (const char *name : names)
+            if (arguments[i] == QLatin1String(name))
+                return true;
+    return false;
+}
+
+} // namespace
+
 ToolOptions ParseToolOptions(const QStringList &arguments)
 {
     ToolOptions options;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString &arg = arguments[i];
-        auto value = [&](QString &out) {
-            if (i + 1 >= arguments.size()) {
-                options.error = QStringLiteral("%1 needs a value").arg(arg);
-                return;
-            }
-            out = arguments[++i];
-        };
-        if (arg == QLatin1String("--simulate"))
-            options.simulate = true;
-        else if (arg == QLatin1String("--port"))
-            value(options.device);
-        else if (arg.startsWith(QLatin1String("--port=")))
-            options.device = arg.mid(7);
-        else if (arg == QLatin1String("--fault"))
-            value(options.faults);
-        else if (arg.startsWith(QLatin1String("--fault=")))
-            options.faults = arg.mid(8);
-        else if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
-            options.help = true;
-        else if (arg == QLatin1String("--version"))
-            options.version = true;
-        else
-            options.error = QStringLiteral("unknown option: %1").arg(arg);
-        if (options.error.isEmpty() && (arg == QLatin1String("--port") || arg.startsWith(QLatin1String("--port=")))
-            && options.device.trimmed().isEmpty())
-            options.error = QStringLiteral("--port needs a device");
-        if (!options.error.isEmpty())
-            break;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("DEVICE"));
+    const QCommandLineOption simulate(QStringLiteral("simulate"));
+    const QCommandLineOption fault(QStringLiteral("fault"), QString(), QStringLiteral("LIST"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions({port, simulate, fault, help, version});
+
+    const bool parsed = parser.parse(arguments);
+    const QStringList ports = parser.values(port);
+    const QStringList faults = parser.values(fault);
+    options.simulate = parser.isSet(simulate);
+    options.help = parser.isSet(help);
+    options.version = parser.isSet(version);
+    options.device = ports.isEmpty() ? QString() : ports.last();
+    options.faults = faults.isEmpty() ? QString() : faults.last();
+
+    // "--" ends the options for the parser; this tool has no arguments after it.
+    if (!parsed || !parser.positionalArguments().isEmpty() || arguments.contains(QStringLiteral("--"))) {
+        const QString unknown = FirstUnknown(arguments);
+        // Nothing unknown: the parser missed the value of the last option.
+        options.error = unknown.isEmpty() ? QStringLiteral("%1 needs a value").arg(arguments.last())
+                                          : QStringLiteral("unknown option: %1").arg(unknown);
+        const qsizetype at = unknown.isEmpty() ? arguments.size() - 1 : arguments.indexOf(unknown, 1);
+        options.help = SeenBefore(arguments, {"--help", "-h"}, at);
+        options.version = SeenBefore(arguments, {"--version"}, at);
+        return options;
     }
-    if (options.error.isEmpty() && !options.faults.isEmpty() && !options.simulate)
+    // An empty device would open the default port behind the user's back.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        QString device;
+        if (arg == QLatin1String("--port") && i + 1 < arguments.size())
+            device = arguments[++i];
+        else if (arg.startsWith(QLatin1String("--port=")))
+            device = arg.mid(7);
+        else
+            continue;
+        if (device.trimmed().isEmpty()) {
+            options.device = device;
+            options.error = QStringLiteral("--port needs a device");
+            options.help = SeenBefore(arguments, {"--help", "-h"}, i);
+            options.version = SeenBefore(arguments, {"--version"}, i);
+            return options;
+        }
+    }
+    if (!options.faults.isEmpty() && !options.simulate)
         options.error = QStringLiteral("--fault goes with --simulate");
     return options;
 }

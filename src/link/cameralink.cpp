@@ -35,11 +35,41 @@ bool CameraLink::CnctDataLink(const QString &device, int baud)
         const QString reason = m_transport->errorString();
         if (!reason.isEmpty())
             text += QStringLiteral("\n%1: %2").arg(device, reason);
+        // What the user can do about it, where the window knows.
+        const QString advice = m_openAdvice ? m_openAdvice(device, reason) : QString();
+        if (!advice.isEmpty())
+            text += QLatin1Char('\n') + advice;
         m_dialogs.error(text);
         return false;
     }
     m_lineLost = false;
+    emit lineOpened(device);
     return true;
+}
+
+bool CameraLink::reconnect(const QString &device)
+{
+    m_closed = true;
+    if (m_transport->isOpen())
+        m_transport->close();
+    m_closed = false;
+    if (!m_transport->open(device, m_baud))
+        return false;
+    m_device = device;
+    m_lineLost = false;
+    m_receiver.reset();
+    m_linkPhase = 2;
+    m_busy = false;
+    resetCounts();
+    emit statusText(0, QStringLiteral("Comm. Reconnected"));
+    emit lineOpened(device);
+    return true;
+}
+
+void CameraLink::setMonitor(LinkMonitor *monitor)
+{
+    m_monitor = monitor;
+    m_receiver.setMonitor(monitor);
 }
 
 void CameraLink::close()
@@ -92,6 +122,8 @@ void CameraLink::StxCommand(int count)
     const QByteArray frame(reinterpret_cast<const char *>(m_store.command.data()),
                            COMMAND_FRAME_SIZE);
     const bool written = m_transport->write(frame);
+    if (written && m_monitor)
+        m_monitor->commandSent(m_store.command);
     Cursor_set(!defaultCursor);
     if (!written) {
         if (m_lineLost || m_closed)
@@ -140,6 +172,9 @@ void CameraLink::SohCommand(std::span<const std::uint8_t, BLOCK_DATA_SIZE> image
             return;
         }
     }
+    if (m_monitor)
+        m_monitor->blockSent(std::span<const std::uint8_t>(
+            reinterpret_cast<const std::uint8_t *>(frame.constData()), std::size_t(frame.size())));
     emit blockSendWritten();
 }
 
@@ -169,6 +204,8 @@ void CameraLink::Comm1CommReceive(const QByteArray &bytes)
     if (bytes.size() > room) {
         m_pending.append(bytes.constData(), room);
         m_droppedBytes += bytes.size() - room;
+        if (m_monitor)
+            m_monitor->rejected(Rejection::Dropped, {}, bytes.size() - room);
         // Whatever frame the held bytes end in cannot continue in the next ones.
         m_breaks.push_back(m_pending.size());
         m_countsChanged = true;
@@ -195,6 +232,8 @@ void CameraLink::processPending()
         switch (m_receiver.feed(byte)) {
         case ReplyResult::GoodReply:
             m_errorSpell = false;
+            if (m_monitor)
+                reportReply(m_linkPhase == 2);
             if (m_linkPhase != 2)
                 break;
             m_store.reply = m_receiver.reply();
@@ -225,6 +264,20 @@ void CameraLink::processPending()
     m_breaks.clear();
     m_processing = false;
     showCounts();
+}
+
+void CameraLink::reportReply(bool handled)
+{
+    std::array<std::uint8_t, REPLY_FRAME_SIZE> frame{};
+    const auto &stored = m_receiver.reply();
+    std::copy(stored.begin(), stored.end(), frame.begin());
+    const std::uint16_t crc = FrameCrc(frame.data() + 1, 16);
+    frame[17] = std::uint8_t(crc >> 8);
+    frame[18] = std::uint8_t(crc & 0xFF);
+    if (handled)
+        m_monitor->replyReceived(frame);
+    else
+        m_monitor->rejected(Rejection::Ignored, frame, REPLY_FRAME_SIZE);
 }
 
 void CameraLink::onEtxError()
@@ -274,8 +327,10 @@ void CameraLink::onLineLost(const QString &reason)
     m_lineLost = true;
     m_receiver.reset();
     emit statusText(0, QStringLiteral("Comm. Lost"));
+    emit lineWentAway(reason);
     m_dialogs.error(QStringLiteral("The serial line to the camera was lost (%1).\n"
-                                   "Reconnect the camera, then choose Camera > Load.")
+                                   "Reconnect the camera: the line opens again by itself when it\n"
+                                   "comes back (or choose Camera > Load).")
                         .arg(reason));
 }
 

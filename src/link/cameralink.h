@@ -4,6 +4,7 @@
 // block frames, and hands each good reply to the reply dispatch.
 
 #include "frame.h"
+#include "monitor.h"
 #include "receiver.h"
 #include "transport.h"
 
@@ -48,6 +49,21 @@ public:
 
     // Link start-up: status text, open the line, receiver idle. False when the open failed.
     bool Trans_Create(const QString &device);
+    // After a lost line: opens `device` again without a box (the adapter may
+    // not be ready yet; the caller tries again later). On success the link is
+    // as after start-up and status panel 0 says so.
+    bool reconnect(const QString &device);
+
+    // Lines added to the open-error box for a device and the reason it did
+    // not open (what the user can do about it); none when unset.
+    void setOpenErrorAdvice(std::function<QString(const QString &device, const QString &reason)> advice)
+    {
+        m_openAdvice = std::move(advice);
+    }
+
+    // Told of every frame both ways and of what the receiver rejects; null: none.
+    void setMonitor(LinkMonitor *monitor);
+    LinkMonitor *monitor() const { return m_monitor; }
     // Cancel's link part: busy flag cleared, default cursor.
     void cancel();
 
@@ -95,9 +111,14 @@ signals:
     // The counts behind status panel 3: receive errors without a box of their
     // own, and bytes dropped while held bytes were at their bound.
     void receiveErrorsCounted(int errors, qint64 droppedBytes);
+    // The line went away while open (reported once, before the box).
+    void lineWentAway(const QString &reason);
+    // A device was opened, at start-up, by Load, by a port change or by a reconnect.
+    void lineOpened(const QString &device);
 
 private:
     void processPending();
+    void reportReply(bool handled);
     void onEtxError();
     void showCounts();
     void onLineLost(const QString &reason);
@@ -126,6 +147,8 @@ private:
     QTimer m_cursorTimer;
     std::function<std::uint8_t()> m_cameraId;
     std::function<void()> m_onReply;
+    LinkMonitor *m_monitor = nullptr;
+    std::function<QString(const QString &, const QString &)> m_openAdvice;
 };
 
 } // namespace h7q8

@@ -1,5 +1,7 @@
 #include "receiver.h"
 
+#include <algorithm>
+
 namespace h7q8 {
 
 ReplyResult ReplyReceiver::feed(std::uint8_t byte)
@@ -11,9 +13,15 @@ ReplyResult ReplyReceiver::feed(std::uint8_t byte)
             m_length = 1;
             m_state = ReceiveState::Body;
         } else if (byte == ACK) {
+            if (m_monitor)
+                m_monitor->rejected(Rejection::Ack, {&byte, 1}, 1);
             return ReplyResult::Ack;
         } else if (byte == NAK) {
+            if (m_monitor)
+                m_monitor->rejected(Rejection::Nak, {&byte, 1}, 1);
             return ReplyResult::Nak;
+        } else if (m_monitor) {
+            m_monitor->rejected(Rejection::Noise, {&byte, 1}, 1);
         }
         return ReplyResult::Nothing;
     case ReceiveState::Body:
@@ -24,6 +32,12 @@ ReplyResult ReplyReceiver::feed(std::uint8_t byte)
     case ReceiveState::WaitEtx:
         if (byte != ETX) {
             m_state = ReceiveState::Idle;
+            if (m_monitor) {
+                std::array<std::uint8_t, 17> seen{};
+                std::copy(m_reply.begin(), m_reply.begin() + 16, seen.begin());
+                seen[16] = byte;
+                m_monitor->rejected(Rejection::MissingEtx, seen, 17);
+            }
             return ReplyResult::EtxError;
         }
         m_reply[16] = byte;
@@ -37,8 +51,16 @@ ReplyResult ReplyReceiver::feed(std::uint8_t byte)
     case ReceiveState::CrcLow:
         m_crc = std::uint16_t(m_crc | byte);
         m_state = ReceiveState::Idle;
-        return m_crc == FrameCrc(m_reply.data() + 1, 16) ? ReplyResult::GoodReply
-                                                         : ReplyResult::CrcError;
+        if (m_crc == FrameCrc(m_reply.data() + 1, 16))
+            return ReplyResult::GoodReply;
+        if (m_monitor) {
+            std::array<std::uint8_t, REPLY_FRAME_SIZE> seen{};
+            std::copy(m_reply.begin(), m_reply.end(), seen.begin());
+            seen[17] = std::uint8_t(m_crc >> 8);
+            seen[18] = byte;
+            m_monitor->rejected(Rejection::BadCrc, seen, REPLY_FRAME_SIZE);
+        }
+        return ReplyResult::CrcError;
     }
     return ReplyResult::Nothing;
 }

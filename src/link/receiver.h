@@ -2,6 +2,7 @@
 // The reply receiver: assembles reply frames byte by byte and checks them.
 
 #include "frame.h"
+#include "monitor.h"
 
 namespace h7q8 {
 
@@ -22,6 +23,8 @@ public:
     // Feeds one byte (r_data). On GoodReply the frame's bytes 0..16 are in reply().
     ReplyResult feed(std::uint8_t byte);
     void reset() { m_state = ReceiveState::Idle; }
+    // Told of every byte or frame thrown away; none when null.
+    void setMonitor(LinkMonitor *monitor) { m_monitor = monitor; }
 
     ReceiveState state() const { return m_state; }
     const std::array<std::uint8_t, REPLY_STORED_SIZE> &reply() const { return m_reply; }
@@ -31,6 +34,7 @@ private:
     std::array<std::uint8_t, REPLY_STORED_SIZE> m_reply{};
     int m_length = 0;
     std::uint16_t m_crc = 0;
+    LinkMonitor *m_monitor = nullptr;
 };
 
 } // namespace h7q8

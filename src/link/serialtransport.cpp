@@ -1,5 +1,6 @@
 #include "serialtransport.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 #ifdef Q_OS_UNIX
@@ -34,7 +35,10 @@ SerialTransport::~SerialTransport()
 bool SerialTransport::open(const QString &device, int baud)
 {
     close();
-    m_port.setPortName(device);
+    // A stable name (/dev/serial/by-id/...) is a link: the device is locked by
+    // its own node's name, as every other program locks it.
+    const QString node = QFileInfo(device).canonicalFilePath();
+    m_port.setPortName(node.isEmpty() ? device : node);
     m_port.setBaudRate(baud);
     m_port.setDataBits(QSerialPort::Data8);
     m_port.setParity(QSerialPort::NoParity);

@@ -1617,13 +1617,17 @@ private slots:
 
     void absentControlsAreSkipped()
     {
-        // Replies for pages that are not built change nothing and do not fail.
+        // Replies whose controls cannot be found change nothing and do not fail: the
+        // controls they feed are renamed away, so the decoder's lookups miss.
         startLoaded();
+        const QStringList fed{"shut_disp_sel", "rg_width", "shd_delay", "shp_delay", "rg_delay", "pwm_ref",
+                              "BiasNum", "MASK_Mode1", "MASK1_Con", "MASK_HS1", "MASK_HE1", "MASK_VS1", "MASK_VE1"};
+        for (const QString &name : fed) {
+            QObject *control = tool->window->findChild<QObject *>(name);
+            if (control)
+                control->setObjectName(QStringLiteral("away_") + name);
+        }
         const QStringList before = snapshot(*tool);
-        if (tool->window->findChild<QObject *>(QStringLiteral("CromaBY"))
-            || tool->window->findChild<QObject *>(QStringLiteral("MASK_Mode1"))
-            || tool->window->findChild<QObject *>(QStringLiteral("BiasNum")))
-            QSKIP("the pages of these controls are built now");
         read("31 37 00", "A0 37 00 01");
         read("31 42", "A0 42 AF 03");
         read("31 43", "A0 43 7F");

@@ -270,6 +270,23 @@ private slots:
         QVERIFY(!page->DataWriteArmed && !page->DataWriteReady);
     }
 
+    void dataWriteGoesOutWhileTheEepromReadRuns()
+    {
+        Tool tool;
+        start(tool);
+        QTest::mouseClick(tool.ctl<QPushButton>("KizuRead"), Qt::LeftButton);
+        tool.answer({0x00, 0x10, 0x00, 0x22, 0x00, 0x00, 0x00, 0x30, 0x00, 0x41});
+        tool.line->clearWrites();
+        QTest::mouseClick(tool.ctl<QPushButton>("KizuEEP_Read"), Qt::LeftButton);
+        QVERIFY(tool.window->findChild<KizuPage *>()->EepReadActive);
+        find<QComboBox>(tool, "KizuAddress")->setCurrentIndex(2); // "2C", its edits empty
+        find<QComboBox>(tool, "KizuLine")->setCurrentIndex(0);    // "Even"
+        QTest::mouseClick(tool.ctl<QPushButton>("KizuWrite"), Qt::LeftButton);
+        QCOMPARE(sent(tool), (QList<QByteArray>{frame("31 36 12 00 C0"), frame("21 36 17 00 C4 00 10 00 22")}));
+        QCOMPARE(find<QLineEdit>(tool, "CH")->text(), QStringLiteral("0010"));
+        QCOMPARE(find<QLineEdit>(tool, "CV")->text(), QStringLiteral("0022"));
+    }
+
     void vrevSendsTheRevCommand()
     {
         Tool tool;

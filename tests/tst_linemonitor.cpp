@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -308,6 +309,41 @@ private slots:
         QCOMPARE(m.log.size(), 0);
         m.link->send({0x31, 0x60, 0x00});
         QCOMPARE(m.log.size(), 1);
+    }
+
+    void viewFollowsTheBoundedHistory()
+    {
+        // Refreshed now and then while frames come: the rows are the history,
+        // the oldest gone from the top, the newest at the bottom.
+        Monitored m(1, false);
+        LineMonitor monitor(*m.link, m.dialogs, nullptr, 8);
+        monitor.show();
+        QVERIFY(monitor.listening());
+        auto *view = monitor.findChild<QTableView *>(QStringLiteral("MonitorView"));
+        for (int i = 0; i < 21; ++i) {
+            m.link->send({0x31, 0x0C, 0x00, std::uint8_t(i)});
+            if (i % 3 == 0)
+                monitor.refresh();
+        }
+        m.line->feed(QByteArray("\x41", 1));
+        monitor.refresh();
+        m.line->feed(QByteArray("\x42\x43", 2)); // the same run of noise grows
+        monitor.refresh();
+        QCOMPARE(view->model()->rowCount(), 8);
+        for (int row = 0; row < 7; ++row)
+            QCOMPARE(view->model()->index(row, 2).data().toString(),
+                     QString::fromLatin1(Spaced(CommandFrame({0x31, 0x0C, 0x00, std::uint8_t(14 + row)}))));
+        QCOMPARE(view->model()->index(7, 2).data().toString(), QStringLiteral("41 42 43"));
+        QCOMPARE(view->model()->index(7, 3).data().toString(), QStringLiteral("noise: 3 bytes outside a frame"));
+        QCOMPARE(monitor.findChild<QLabel *>(QStringLiteral("MonitorCount"))->text(),
+                 QStringLiteral("8 entries (the oldest go past 8)"));
+        monitor.clear();
+        QCOMPARE(view->model()->rowCount(), 0);
+        m.link->send({0x31, 0x60, 0x00});
+        monitor.refresh();
+        QCOMPARE(view->model()->rowCount(), 1);
+        monitor.close();
+        QVERIFY(!m.link->monitor());
     }
 
     void windowListensOnlyWhileShownAndNotPaused()

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace h7q8 {
 
 // The history as table rows; it reads the log only when the view asks.
@@ -66,15 +68,36 @@ public:
         return QString::fromLatin1(names[section]);
     }
 
-    // Catches up with the log; false when nothing changed.
+    // Catches up with the log; false when nothing changed. New entries are
+    // rows added at the end and the oldest that went are rows taken from the
+    // front, so the view never lays out the whole history again.
     bool sync()
     {
         if (m_seen == m_log.changes())
             return false;
         m_seen = m_log.changes();
-        beginResetModel();
-        m_rows = m_log.size();
-        endResetModel();
+        const qint64 fresh = m_log.added() - m_seenAdded;
+        m_seenAdded = m_log.added();
+        if (m_clears != m_log.clears() || fresh >= m_log.limit()) {
+            m_clears = m_log.clears();
+            beginResetModel();
+            m_rows = m_log.size();
+            endResetModel();
+            return true;
+        }
+        const int gone = int(std::max<qint64>(0, m_rows + fresh - m_log.size()));
+        if (gone > 0) {
+            beginRemoveRows({}, 0, gone - 1);
+            m_rows -= gone;
+            endRemoveRows();
+        }
+        if (m_rows > 0)
+            emit dataChanged(index(m_rows - 1, 0), index(m_rows - 1, 3)); // a run of noise grows
+        if (fresh > 0) {
+            beginInsertRows({}, m_rows, m_rows + int(fresh) - 1);
+            m_rows += int(fresh);
+            endInsertRows();
+        }
         return true;
     }
 
@@ -82,6 +105,8 @@ private:
     const MonitorLog &m_log;
     int m_rows = 0;
     qint64 m_seen = 0;
+    qint64 m_seenAdded = 0;
+    qint64 m_clears = 0;
 };
 
 LineMonitor::LineMonitor(CameraLink &link, Dialogs &dialogs, QWidget *parent, int limit)

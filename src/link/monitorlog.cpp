@@ -108,6 +108,7 @@ void MonitorLog::clear()
     m_size = 0;
     m_noiseOpen = false;
     ++m_changes;
+    ++m_clears;
 }
 
 QString MonitorLog::text() const

@@ -61,6 +61,8 @@ public:
     // Changes of any kind (new entries, a run of noise grown, a clear).
     qint64 changes() const { return m_changes; }
     void clear();
+    // How many times the history was cleared.
+    qint64 clears() const { return m_clears; }
 
     // The whole history as text, one line per entry.
     QString text() const;
@@ -75,6 +77,7 @@ private:
     std::size_t m_size = 0;
     qint64 m_added = 0;
     qint64 m_changes = 0;
+    qint64 m_clears = 0;
     bool m_noiseOpen = false; // the newest entry is a run of noise that may grow
 };
 

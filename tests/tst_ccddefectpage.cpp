@@ -24,18 +24,6 @@ using namespace h7q8::test;
 
 namespace {
 
-QByteArray frame(const char *hex)
-{
-    QByteArray b = Bytes(hex);
-    b.resize(14, '\0');
-    return b;
-}
-
-QByteArray frame(const QString &hex)
-{
-    return frame(hex.toLatin1().constData());
-}
-
 QList<QByteArray> sent(Tool &tool)
 {
     return tool.line->commands(14);
@@ -53,17 +41,6 @@ void start(Tool &tool)
     QCOMPARE(tool.seq().TransferStep, 0);
     tool.line->clearWrites();
     tool.dialogs.clear();
-}
-
-// Feeds a reply with status `status`, then reply bytes 2.. as hex.
-void reply(Tool &tool, const char *hex, std::uint8_t status = 0xA0)
-{
-    QByteArray r;
-    r.append(char(status));
-    r.append(Bytes(hex));
-    r.resize(15, '\0');
-    tool.line->feed(BuildReplyFrame(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t *>(r.constData()), 15)));
 }
 
 template <class T> T *find(Tool &tool, const QString &name)
@@ -194,11 +171,11 @@ private slots:
         const QList<QByteArray> pages = tablePages();
         QList<QByteArray> expected;
         for (int p = 0; p < 6; ++p) {
-            expected << frame(QStringLiteral("31 3A %1").arg(0x40 + p, 2, 16));
+            expected << CommandBytes(QStringLiteral("31 3A %1").arg(0x40 + p, 2, 16));
             QCOMPARE(sent(tool), expected);
             QByteArray r("\x3A", 1);
             r.append(char(0x40 + p)).append(pages[p]);
-            reply(tool, r.toHex(' ').constData());
+            tool.feedReply(r.toHex(' ').constData());
         }
         QCOMPARE(sent(tool), expected); // the boxes that changed sent nothing
         QVERIFY(!tool.seq().SendSuppressed);
@@ -232,7 +209,7 @@ private slots:
         Tool tool;
         start(tool);
         QTest::mouseClick(find<QPushButton>(tool, "kizu_load"), Qt::LeftButton);
-        reply(tool, "3A 40 00 01 00 02", 0x15);
+        tool.feedReply("3A 40 00 01 00 02", 0x15);
         QCOMPARE(tool.dialogs.texts(), QStringList{QStringLiteral(" Error ")});
         QCOMPARE(tool.dialogs.messages.first().caption, QStringLiteral("ERR"));
         QCOMPARE(sent(tool).size(), 1);
@@ -244,7 +221,7 @@ private slots:
         Tool tool;
         start(tool);
         QTest::mouseClick(find<QPushButton>(tool, "kizu_load"), Qt::LeftButton);
-        reply(tool, "3A 40 00 01 00 02");
+        tool.feedReply("3A 40 00 01 00 02");
         QVERIFY(tool.seq().SendSuppressed); // the reply to page 1 is lost
         QVERIFY(!tool.seq().Trans_chk());
         QTest::mouseClick(find<QPushButton>(tool, "CancelPush"), Qt::LeftButton);
@@ -252,7 +229,7 @@ private slots:
         QVERIFY(tool.seq().Trans_chk());
         tool.line->clearWrites();
         // A late page neither goes on reading nor silences the page again.
-        reply(tool, "3A 41 00 05 00 06");
+        tool.feedReply("3A 41 00 05 00 06");
         QVERIFY(sent(tool).isEmpty());
         QVERIFY(!tool.seq().SendSuppressed);
     }
@@ -264,20 +241,20 @@ private slots:
         QTest::addColumn<QString>("tv");
         QTest::addColumn<QByteArray>("command");
         QTest::newRow("before any status") << QStringLiteral("Resolution") << QStringLiteral("TV")
-                                           << frame("21 3A 30 00 01 00 0B 00 07");
+                                           << CommandBytes("21 3A 30 00 01 00 0B 00 07");
         QTest::newRow("hi ntsc") << QStringLiteral("Hi-Resolution") << QStringLiteral("NTSC")
-                                 << frame("21 3A 30 00 01 00 0E 00 09");
+                                 << CommandBytes("21 3A 30 00 01 00 0E 00 09");
         QTest::newRow("hi pal") << QStringLiteral("Hi-Resolution") << QStringLiteral("PAL")
-                                << frame("21 3A 30 00 01 00 10 00 0E");
+                                << CommandBytes("21 3A 30 00 01 00 10 00 0E");
         QTest::newRow("lo ntsc") << QStringLiteral("Lo-Resolution") << QStringLiteral("NTSC")
-                                 << frame("21 3A 30 00 01 FF FD 00 03");
+                                 << CommandBytes("21 3A 30 00 01 FF FD 00 03");
         QTest::newRow("lo pal") << QStringLiteral("Lo-Resolution") << QStringLiteral("PAL")
-                                << frame("21 3A 30 00 01 00 0B 00 07");
+                                << CommandBytes("21 3A 30 00 01 00 0B 00 07");
         // The texts are compared whole.
         QTest::newRow("hi with a space") << QStringLiteral("Hi-Resolution ") << QStringLiteral("NTSC")
-                                         << frame("21 3A 30 00 01 FF FD 00 03");
+                                         << CommandBytes("21 3A 30 00 01 FF FD 00 03");
         QTest::newRow("ntsc lower case") << QStringLiteral("Hi-Resolution") << QStringLiteral("ntsc")
-                                         << frame("21 3A 30 00 01 00 10 00 0E");
+                                         << CommandBytes("21 3A 30 00 01 00 10 00 0E");
     }
     void startValuesFollowTheLabels()
     {
@@ -297,10 +274,10 @@ private slots:
         QTest::addColumn<int>("reg01");
         QTest::addColumn<int>("reg40");
         QTest::addColumn<QByteArray>("command");
-        QTest::newRow("hi ntsc") << 0x4000 << 0x0000 << frame("21 3A 30 00 01 00 0E 00 09");
-        QTest::newRow("hi pal") << 0x4000 << 0x0001 << frame("21 3A 30 00 01 00 10 00 0E");
-        QTest::newRow("lo ntsc") << 0x0000 << 0x0000 << frame("21 3A 30 00 01 FF FD 00 03");
-        QTest::newRow("lo pal") << 0x0000 << 0x0001 << frame("21 3A 30 00 01 00 0B 00 07");
+        QTest::newRow("hi ntsc") << 0x4000 << 0x0000 << CommandBytes("21 3A 30 00 01 00 0E 00 09");
+        QTest::newRow("hi pal") << 0x4000 << 0x0001 << CommandBytes("21 3A 30 00 01 00 10 00 0E");
+        QTest::newRow("lo ntsc") << 0x0000 << 0x0000 << CommandBytes("21 3A 30 00 01 FF FD 00 03");
+        QTest::newRow("lo pal") << 0x0000 << 0x0001 << CommandBytes("21 3A 30 00 01 00 0B 00 07");
     }
     void startValuesFromTheDecodedRegisters()
     {
@@ -324,7 +301,7 @@ private slots:
         QVERIFY(box(tool, "o_fix")->isChecked());
         QTest::mouseClick(tool.ctl<QPushButton>("kizu_start"), Qt::LeftButton);
         // The 45 boxes cleared sent nothing: only the start command is on the line.
-        QCOMPARE(sent(tool), QList<QByteArray>{frame("21 3A 30 00 01 00 0E 00 09")});
+        QCOMPARE(sent(tool), QList<QByteArray>{CommandBytes("21 3A 30 00 01 00 0E 00 09")});
         for (int s = 0; s < 15; ++s)
             for (const BoxFamily &f : BOX_FAMILIES)
                 QVERIFY2(!box(tool, slotName(f.pattern, s))->isChecked(), qPrintable(slotName(f.pattern, s)));
@@ -354,11 +331,11 @@ private slots:
         Tool tool;
         startWith(tool, 0x0000, 0x0000);
         QTest::mouseClick(tool.ctl<QPushButton>("kizu_load"), Qt::LeftButton);
-        reply(tool, "3A 40 00 01 00 02"); // the reply to page 1 never comes
+        tool.feedReply("3A 40 00 01 00 02"); // the reply to page 1 never comes
         QVERIFY(tool.seq().SendSuppressed);
         tool.line->clearWrites();
         QTest::mouseClick(tool.ctl<QPushButton>("kizu_start"), Qt::LeftButton);
-        QCOMPARE(sent(tool), QList<QByteArray>{frame("21 3A 30 00 01 FF FD 00 03")});
+        QCOMPARE(sent(tool), QList<QByteArray>{CommandBytes("21 3A 30 00 01 FF FD 00 03")});
         QVERIFY(!tool.seq().SendSuppressed);
     }
 
@@ -366,8 +343,8 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QByteArray>("command");
-        QTest::newRow("next") << QStringLiteral("kizu_next") << frame("21 3A 31");
-        QTest::newRow("retry") << QStringLiteral("kizu_retry") << frame("21 3A 32");
+        QTest::newRow("next") << QStringLiteral("kizu_next") << CommandBytes("21 3A 31");
+        QTest::newRow("retry") << QStringLiteral("kizu_retry") << CommandBytes("21 3A 32");
     }
     void nextAndRetrySendTheirCommandAndClearTheReturnCode()
     {
@@ -499,7 +476,7 @@ private slots:
         Tool tool;
         startWith(tool, 0x4000, 0x0000);
         QTest::mouseClick(tool.ctl<QPushButton>("kizu_next"), Qt::LeftButton);
-        reply(tool, "3A 31 00 02 01 00 00 10 00 00", 0x15);
+        tool.feedReply("3A 31 00 02 01 00 00 10 00 00", 0x15);
         QCOMPARE(tool.dialogs.texts(), QStringList{QStringLiteral(" Error ")});
         QCOMPARE(tool.dialogs.messages.first().caption, QStringLiteral("ERR"));
         QCOMPARE(tool.ctl<RadioGroup>("kizu_rtn")->itemIndex(), -1);
@@ -512,7 +489,7 @@ private slots:
         Tool tool;
         startWith(tool, 0x4000, 0x0000);
         QTest::mouseClick(box(tool, "Defect_B"), Qt::LeftButton);
-        QCOMPARE(sent(tool), QList<QByteArray>{frame("21 3A 03 01 01 00 00 00 00 00 01")});
+        QCOMPARE(sent(tool), QList<QByteArray>{CommandBytes("21 3A 03 01 01 00 00 00 00 00 01")});
         // The echo of the box command, shaped like a find, changes nothing.
         tool.answer({0x00, 0x05, 0x01, 0x00, 0x00, 0x10, 0x01, 0x01});
         QCOMPARE(tool.ctl<RadioGroup>("Kizu_abc")->itemIndex(), 0);
@@ -530,7 +507,7 @@ private slots:
         tool.answer();
         clickItem(adjust, 0);
         tool.answer();
-        QCOMPARE(sent(tool), (QList<QByteArray>{frame("21 36 05 01"), frame("21 36 05 00")}));
+        QCOMPARE(sent(tool), (QList<QByteArray>{CommandBytes("21 36 05 01"), CommandBytes("21 36 05 00")}));
         QCOMPARE(adjust->itemIndex(), 0);
     }
 
@@ -546,8 +523,8 @@ private slots:
                 const QString bytes = QStringLiteral("21 3A %1 %2 %3 00 00 00 00 00 01")
                                           .arg(f.code, 2, 16, QLatin1Char('0'))
                                           .arg(s, 2, 16, QLatin1Char('0'));
-                QTest::newRow(qPrintable(name)) << name << frame(bytes.arg(QStringLiteral("01")))
-                                                << frame(bytes.arg(QStringLiteral("00")));
+                QTest::newRow(qPrintable(name)) << name << CommandBytes(bytes.arg(QStringLiteral("01")))
+                                                << CommandBytes(bytes.arg(QStringLiteral("00")));
             }
     }
     void everySlotBoxSendsItsCommand()
@@ -572,9 +549,9 @@ private slots:
         QTest::mouseClick(box(tool, "o_rev"), Qt::LeftButton);
         tool.answer();
         QTest::mouseClick(box(tool, "o_rev"), Qt::LeftButton);
-        QCOMPARE(sent(tool), (QList<QByteArray>{frame("21 3A 03 03 01 00 00 00 00 00 01"),
-                                                frame("21 3A 11 0E 01 00 00 00 00 00 01"),
-                                                frame("21 3A 11 0E 00 00 00 00 00 00 01")}));
+        QCOMPARE(sent(tool), (QList<QByteArray>{CommandBytes("21 3A 03 03 01 00 00 00 00 00 01"),
+                                                CommandBytes("21 3A 11 0E 01 00 00 00 00 00 01"),
+                                                CommandBytes("21 3A 11 0E 00 00 00 00 00 00 01")}));
     }
 
     void boxClickWhileRefusedStaysOnScreenOnly()
@@ -640,7 +617,7 @@ private slots:
         QVERIFY(!autoTimer(tool)->isArmed());
         const QString bytes = QStringLiteral("21 3A 02 01 %1 %2 %3 %4 00 00 01")
                                   .arg(ax.left(2), ax.mid(2), ay.left(2), ay.mid(2));
-        QCOMPARE(hex(sent(tool)), hex({frame(bytes)}));
+        QCOMPARE(hex(sent(tool)), hex({CommandBytes(bytes)}));
         // The tick copied the cursor into the selected slot's row.
         QCOMPARE(edit(tool, "b_x"), ax);
         QCOMPARE(edit(tool, "b_y"), ay);
@@ -658,7 +635,7 @@ private slots:
         QVERIFY(sent(tool).isEmpty());
         // The real timer, not fire(): one command comes, and no second one.
         QTRY_COMPARE(sent(tool).size(), 1);
-        QCOMPARE(hex(sent(tool)), hex({frame("21 3A 02 00 00 13 00 20 00 00 01")}));
+        QCOMPARE(hex(sent(tool)), hex({CommandBytes("21 3A 02 00 00 13 00 20 00 00 01")}));
         QVERIFY(!autoTimer(tool)->isArmed());
         tool.answer();
         QTest::qWait(250);
@@ -682,7 +659,7 @@ private slots:
         tool.line->clearWrites();
         QTest::mouseClick(tool.ctl<QPushButton>("kizu_down"), Qt::LeftButton);
         autoTimer(tool)->fire();
-        QCOMPARE(hex(sent(tool)), hex({frame("21 3A 02 00 00 10 00 22 00 00 01")}));
+        QCOMPARE(hex(sent(tool)), hex({CommandBytes("21 3A 02 00 00 10 00 22 00 00 01")}));
         QCOMPARE(edit(tool, "a_y"), QStringLiteral("0022"));
     }
 
@@ -691,10 +668,10 @@ private slots:
         QTest::addColumn<int>("slot"); // 1..15
         QTest::addColumn<bool>("display");
         QTest::addColumn<QByteArray>("command");
-        QTest::newRow("O shown") << 15 << true << frame("21 3A 02 0E 01 00 00 80 01 0F 01");
-        QTest::newRow("O not shown") << 15 << false << frame("21 3A 02 0E 01 00 00 80 00 00 01");
-        QTest::newRow("D shown") << 4 << true << frame("21 3A 02 03 01 00 00 80 00 00 01");
-        QTest::newRow("N shown") << 14 << true << frame("21 3A 02 0D 01 00 00 80 00 00 01");
+        QTest::newRow("O shown") << 15 << true << CommandBytes("21 3A 02 0E 01 00 00 80 01 0F 01");
+        QTest::newRow("O not shown") << 15 << false << CommandBytes("21 3A 02 0E 01 00 00 80 00 00 01");
+        QTest::newRow("D shown") << 4 << true << CommandBytes("21 3A 02 03 01 00 00 80 00 00 01");
+        QTest::newRow("N shown") << 14 << true << CommandBytes("21 3A 02 0D 01 00 00 80 00 00 01");
     }
     void thePositionCommandMarksTheLastSlotShown()
     {
@@ -718,8 +695,8 @@ private slots:
     {
         QTest::addColumn<bool>("display");
         QTest::addColumn<QByteArray>("command");
-        QTest::newRow("shown") << true << frame("21 3A 01 04 00");
-        QTest::newRow("not shown") << false << frame("21 3A 01 00 00");
+        QTest::newRow("shown") << true << CommandBytes("21 3A 01 04 00");
+        QTest::newRow("not shown") << false << CommandBytes("21 3A 01 00 00");
     }
     void slotSelectionSendsTheCursorAndLoadsItsPosition()
     {
@@ -754,7 +731,7 @@ private slots:
         tool.answer();
         QTest::mouseClick(tool.ctl<QCheckBox>("kizu_sel"), Qt::LeftButton);
         QCOMPARE(hex(sent(tool)),
-                 hex({frame("21 3A 01 00 00"), frame("21 3A 01 03 00"), frame("21 3A 01 00 00")}));
+                 hex({CommandBytes("21 3A 01 00 00"), CommandBytes("21 3A 01 03 00"), CommandBytes("21 3A 01 00 00")}));
     }
 
     void slotSelectionWhileRefusedSendsNothing()
@@ -814,7 +791,7 @@ private slots:
         const bool moved = ax != QLatin1String("0100") || ay != QLatin1String("0080");
         QCOMPARE(autoTimer(tool)->isArmed(), moved);
         // The toggle sends the cursor command for the selected slot at once.
-        QCOMPARE(hex(sent(tool)), display ? hex({frame("21 3A 01 01 00")}) : QString());
+        QCOMPARE(hex(sent(tool)), display ? hex({CommandBytes("21 3A 01 01 00")}) : QString());
     }
 
     void pictureClicksMapThroughTheExtents_data()
@@ -848,7 +825,7 @@ private slots:
         QCOMPARE(edit(tool, "kizu_ax"), ax);
         QCOMPARE(edit(tool, "kizu_ay"), ay);
         autoTimer(tool)->fire();
-        QCOMPARE(hex(sent(tool)), hex({frame(QStringLiteral("21 3A 02 00 %1 %2 %3 %4 00 00 01")
+        QCOMPARE(hex(sent(tool)), hex({CommandBytes(QStringLiteral("21 3A 02 00 %1 %2 %3 %4 00 00 01")
                                                  .arg(ax.left(2), ax.mid(2), ay.left(2), ay.mid(2)))}));
         // The marker moves with the reply, not before.
         QCOMPARE(shape2->pos(), QPoint(0, 0));
@@ -892,7 +869,7 @@ private slots:
         QCOMPARE(edit(tool, "kizu_ax"), QStringLiteral("0000"));
         QCOMPARE(edit(tool, "kizu_ay"), QStringLiteral("0000"));
         autoTimer(tool)->fire();
-        QCOMPARE(hex(sent(tool)), hex({frame("21 3A 02 00 00 00 00 00 00 00 01")}));
+        QCOMPARE(hex(sent(tool)), hex({CommandBytes("21 3A 02 00 00 00 00 00 00 00 01")}));
     }
 
     void theMarkerFollowsEveryReplyOnEveryPage()
@@ -919,7 +896,7 @@ private slots:
         QTest::mouseClick(tool.ctl<QPushButton>("kizu_next"), Qt::LeftButton);
         autoTimer(tool)->disarm();
         tool.dialogs.clear();
-        reply(tool, "3A 31 00 00", 0x15);
+        tool.feedReply("3A 31 00 00", 0x15);
         QCOMPARE(tool.dialogs.texts(), QStringList{QStringLiteral(" Error ")});
         const int x = 150 * 767 / 200, y = 100 * 256 / 150;
         QCOMPARE(shape2->pos(), QPoint(x * 200 / 767, y * 150 / 256));
@@ -949,7 +926,7 @@ private slots:
         QVERIFY(!tool.seq().SendSuppressed);
         tool.line->clearWrites();
         QTest::mouseClick(box(tool, "Defect_A"), Qt::LeftButton);
-        QCOMPARE(hex(sent(tool)), hex({frame("21 3A 03 00 01 00 00 00 00 00 01")}));
+        QCOMPARE(hex(sent(tool)), hex({CommandBytes("21 3A 03 00 01 00 00 00 00 00 01")}));
     }
 
     // ---- against the simulated camera ------------------------------------------

@@ -89,30 +89,6 @@ const char *const REGISTER_ITEMS[] = {
     "F1 AGC 6", "F2 AGC 7", "F3 AGC 8", "F4 AGC 9", "F5 AGC A", "F6 AGC B",
 };
 
-// Command bytes 1..14 of one frame from hex text; the rest is zero.
-QByteArray frame(const char *hex)
-{
-    QByteArray b = Bytes(hex);
-    b.resize(14, '\0');
-    return b;
-}
-
-QList<QByteArray> frames(std::initializer_list<const char *> hex)
-{
-    QList<QByteArray> out;
-    for (const char *h : hex)
-        out << frame(h);
-    return out;
-}
-
-QList<QByteArray> frameList(const QStringList &hex)
-{
-    QList<QByteArray> out;
-    for (const QString &h : hex)
-        out << frame(h.toLatin1().constData());
-    return out;
-}
-
 QList<QByteArray> sent(Tool &tool)
 {
     return tool.line->commands(14);
@@ -241,7 +217,7 @@ private slots:
         // The register 01 reply is no own update of DspData while nothing is chosen.
         tool.answer({0x40, 0x00});
         tool.answer({0x00, 0x00});
-        QCOMPARE(sent(tool), frames({"31 0A 01", "31 0A 40"}));
+        QCOMPARE(sent(tool), CommandList({"31 0A 01", "31 0A 40"}));
         QVERIFY(find<QWidget>(tool, "Panel2")->isEnabled());
         QCOMPARE(edit(tool, "DspData")->text(), QStringLiteral("Data"));
         QVERIFY(tool.dialogs.messages.isEmpty());
@@ -372,10 +348,10 @@ private slots:
         Tool tool;
         start(tool);
         chooseTgMode(tool);
-        QCOMPARE(sent(tool), frames({"31 0A 40"}));
+        QCOMPARE(sent(tool), CommandList({"31 0A 40"}));
         reply(tool, 0xA0, "0A 40 12 34");
         QCOMPARE(edit(tool, "DspData")->text(), QStringLiteral("1234"));
-        QCOMPARE(sent(tool), frames({"31 0A 40"}));
+        QCOMPARE(sent(tool), CommandList({"31 0A 40"}));
         QVERIFY(!page(tool)->ownUpdateMark(0));
         QVERIFY(tool.dialogs.messages.isEmpty());
     }
@@ -387,7 +363,7 @@ private slots:
         chooseTgMode(tool);
         QTest::keyClick(find<QComboBox>(tool, "DspAdr"), Qt::Key_Down);
         QCOMPARE(find<QComboBox>(tool, "DspAdr")->currentText(), QStringLiteral("41 TG HS-Pulse Phase"));
-        QCOMPARE(sent(tool), frames({"31 0A 40", "31 0A 41"}));
+        QCOMPARE(sent(tool), CommandList({"31 0A 40", "31 0A 41"}));
         // The late reply of register 40 is no longer the chosen one's.
         reply(tool, 0xA0, "0A 40 12 34");
         QCOMPARE(edit(tool, "DspData")->text(), QStringLiteral("Data"));
@@ -426,7 +402,7 @@ private slots:
             QVERIFY(sent(tool).isEmpty());
         }
         QTest::keyClick(data, typed[3].toLatin1());
-        QCOMPARE(sent(tool), frameList({expected}));
+        QCOMPARE(sent(tool), CommandList({expected}));
         QCOMPARE(tool.window->focusWidget(), data);
     }
 
@@ -455,7 +431,7 @@ private slots:
         // The step is the user's next change, four digits at once: a mark left
         // standing would swallow it.
         clickSpin(tool, "DspDatSpin", true);
-        QCOMPARE(sent(tool), frames({"21 0A 40 12 35"}));
+        QCOMPARE(sent(tool), CommandList({"21 0A 40 12 35"}));
     }
 
     void repliesToWritesChangeNothing()
@@ -465,7 +441,7 @@ private slots:
         chooseTgMode(tool);
         reply(tool, 0xA0, "0A 40 12 34");
         type(edit(tool, "DspData"), QStringLiteral("5678"));
-        QCOMPARE(sent(tool).last(), frame("21 0A 40 56 78"));
+        QCOMPARE(sent(tool).last(), CommandBytes("21 0A 40 56 78"));
         reply(tool, 0xA0, "0A 40 99 99"); // the echo of the write, whatever it carries
         QCOMPARE(edit(tool, "DspData")->text(), QStringLiteral("5678"));
         QCOMPARE(sent(tool).size(), 2);
@@ -518,7 +494,7 @@ private slots:
         tool.line->clearWrites();
         clickSpin(tool, "DspDatSpin", up);
         QTEST(edit(tool, "DspData")->text(), "shown");
-        QCOMPARE(sent(tool), frameList(expected));
+        QCOMPARE(sent(tool), CommandList(expected));
     }
 
     void dataSpinWhileSendingIsRefusedChangesOnlyTheText()
@@ -535,7 +511,7 @@ private slots:
         QVERIFY(sent(tool).isEmpty());
         tool.seq().SendSuppressed = false;
         clickSpin(tool, "DspDatSpin", true);
-        QCOMPARE(sent(tool), frames({"21 0A 40 12 54"}));
+        QCOMPARE(sent(tool), CommandList({"21 0A 40 12 54"}));
     }
 
     // --- EEPROM ---------------------------------------------------------------
@@ -570,12 +546,12 @@ private slots:
         QTest::keyClicks(adr, QStringLiteral("012"));
         QVERIFY(sent(tool).isEmpty());
         QTest::keyClick(adr, '3');
-        QCOMPARE(sent(tool), frameList({read}));
+        QCOMPARE(sent(tool), CommandList({read}));
         tool.answer({0x23, 0xAB, 0xCD});
         QCOMPARE(data->text(), QStringLiteral("ABCD"));
         QCOMPARE(sent(tool).size(), 1);
         type(data, QStringLiteral("11a1"));
-        QCOMPARE(sent(tool), frameList({read, write}));
+        QCOMPARE(sent(tool), CommandList({read, write}));
     }
 
     void eepromReplyForAnotherAddressIsNotShown()
@@ -612,7 +588,7 @@ private slots:
         type(edit(tool, "Eepdata"), QStringLiteral("1234"));
         clickSpin(tool, "CSpinButton7", true);
         QCOMPARE(edit(tool, "Eepdata")->text(), written.isEmpty() ? QStringLiteral("1234") : QStringLiteral("1235"));
-        QCOMPARE(sent(tool), frameList(QStringList{read} + written));
+        QCOMPARE(sent(tool), CommandList(QStringList{read} + written));
     }
 
     void addressSpinsWrapWithinTheEeprom_data()
@@ -644,7 +620,7 @@ private slots:
         tool.line->clearWrites();
         clickSpin(tool, spin.toLatin1().constData(), up);
         QTEST(adr->text(), "after");
-        QCOMPARE(sent(tool), frameList({read}));
+        QCOMPARE(sent(tool), CommandList({read}));
     }
 
     void dataSpinsWrapIn16Bits_data()
@@ -679,7 +655,7 @@ private slots:
         tool.line->clearWrites();
         clickSpin(tool, spin.toLatin1().constData(), up);
         QTEST(data->text(), "after");
-        QCOMPARE(sent(tool), frameList({write}));
+        QCOMPARE(sent(tool), CommandList({write}));
     }
 
     // --- free command and store buttons ---------------------------------------
@@ -723,7 +699,7 @@ private slots:
         start(tool);
         click(tool, "sw_save");
         click(tool, "PresetSave");
-        QCOMPARE(sent(tool), frames({"21 1E", "21 20 01"}));
+        QCOMPARE(sent(tool), CommandList({"21 1E", "21 20 01"}));
     }
 
     // --- RAM read-out ---------------------------------------------------------
@@ -736,9 +712,9 @@ private slots:
         type(adr, QStringLiteral("EE05"));
         QCOMPARE(adr->text(), QStringLiteral("EE00"));
         QCOMPARE(find<QPlainTextEdit>(tool, "RdAdr")->toPlainText(), QStringLiteral("EE00"));
-        QCOMPARE(sent(tool), frames({"31 0D EE 00 01"}));
+        QCOMPARE(sent(tool), CommandList({"31 0D EE 00 01"}));
         for (int i = 0; i < 8; ++i) {
-            QCOMPARE(sent(tool), frameList(ramReads(0xEE00, i + 1))); // one read per reply
+            QCOMPARE(sent(tool), CommandList(ramReads(0xEE00, i + 1))); // one read per reply
             QVERIFY(page(tool)->ramReadRunning());
             answerRam(tool);
         }
@@ -773,11 +749,11 @@ private slots:
         tool.line->clearWrites();
         // Typed one digit at a time: "2" reads two bytes, "20" restarts with 32.
         type(edit(tool, "RamCount"), QStringLiteral("20"));
-        QCOMPARE(sent(tool), frames({"31 0D F1 20 01", "31 0D F1 20 01"}));
+        QCOMPARE(sent(tool), CommandList({"31 0D F1 20 01", "31 0D F1 20 01"}));
         // Both reads are answered; the second answer is late and taken by nobody.
         reply(tool, 0xA0, "0D F1 20 20 21");
         reply(tool, 0xA0, "0D F1 20 20 21");
-        QCOMPARE(sent(tool), frames({"31 0D F1 20 01", "31 0D F1 20 01", "31 0D F1 22 01"}));
+        QCOMPARE(sent(tool), CommandList({"31 0D F1 20 01", "31 0D F1 20 01", "31 0D F1 22 01"}));
         for (int i = 0; i < 15; ++i)
             answerRam(tool);
         QCOMPARE(sent(tool).size(), 17);
@@ -802,7 +778,7 @@ private slots:
         while (page(tool)->ramReadRunning())
             answerRam(tool);
         // 19 bytes asked for: ten reads, the 19 bytes shown, no byte of the former read-out.
-        QCOMPARE(sent(tool), frameList(ramReads(0xEE02, 9)));
+        QCOMPARE(sent(tool), CommandList(ramReads(0xEE02, 9)));
         QCOMPARE(find<QPlainTextEdit>(tool, "Memo1")->toPlainText(),
                  dumpLine(0x00, 16) + QLatin1Char('\n') + dumpLine(0x10, 3));
         QCOMPARE(find<QPlainTextEdit>(tool, "RdAdr")->toPlainText(), QStringLiteral("EE00\nEE10"));
@@ -821,7 +797,7 @@ private slots:
             ++reads;
         }
         QCOMPARE(reads, 16);
-        QCOMPARE(sent(tool), frameList(ramReads(0xFFE0, 16)));
+        QCOMPARE(sent(tool), CommandList(ramReads(0xFFE0, 16)));
         QCOMPARE(find<QPlainTextEdit>(tool, "Memo1")->toPlainText(),
                  dumpLine(0xE0, 16) + QLatin1Char('\n') + dumpLine(0xF0, 16));
         QCOMPARE(find<QPlainTextEdit>(tool, "RdAdr")->toPlainText(), QStringLiteral("FFE0\nFFF0"));
@@ -838,7 +814,7 @@ private slots:
         for (int i = 0; i < 8; ++i)
             answerRam(tool);
         // The dump is shown and the next read-out starts at once from EE40.
-        QCOMPARE(sent(tool), frameList(ramReads(0xEE40, 8) + ramReads(0xEE40, 1)));
+        QCOMPARE(sent(tool), CommandList(ramReads(0xEE40, 8) + ramReads(0xEE40, 1)));
         QCOMPARE(find<QPlainTextEdit>(tool, "Memo1")->toPlainText(), dumpLine(0x40, 16));
         QTest::mouseClick(repeat, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(!repeat->isChecked());
@@ -862,7 +838,7 @@ private slots:
         QVERIFY(tool.dialogs.messages[0].buttons == MessageButtons::AbortRetryIgnore);
         QVERIFY(!page(tool)->ramReadRunning());
         answerRam(tool); // a late good reply does not take it up again
-        QCOMPARE(sent(tool), frameList(ramReads(0xEE10, 3)));
+        QCOMPARE(sent(tool), CommandList(ramReads(0xEE10, 3)));
         QCOMPARE(find<QPlainTextEdit>(tool, "Memo1")->toPlainText(), QString());
     }
 
@@ -874,7 +850,7 @@ private slots:
         answerRam(tool);
         click(tool, "CancelPush");
         answerRam(tool);
-        QCOMPARE(sent(tool), frameList(ramReads(0xEE10, 2)));
+        QCOMPARE(sent(tool), CommandList(ramReads(0xEE10, 2)));
         QVERIFY(!page(tool)->ramReadRunning());
     }
 
@@ -915,7 +891,7 @@ private slots:
         type(edit(tool, "ram_send_buff"), data);
         QVERIFY(sent(tool).isEmpty());
         click(tool, "btn_ram_w");
-        QCOMPARE(sent(tool), frameList(expected));
+        QCOMPARE(sent(tool), CommandList(expected));
     }
 
     // --- area sampling ----------------------------------------------------------
@@ -928,7 +904,7 @@ private slots:
         QStringList expected;
         for (int n = 0; n < 48; ++n) {
             expected << QStringLiteral("31 35 %1").arg(n, 2, 16, QLatin1Char('0'));
-            QCOMPARE(sent(tool), frameList(expected));
+            QCOMPARE(sent(tool), CommandList(expected));
             tool.answer({std::uint8_t(n / 8), std::uint8_t(0x10 * (n % 8) + n)});
         }
         QCOMPARE(sent(tool).size(), 48);
@@ -947,7 +923,7 @@ private slots:
         click(tool, "samp");
         reply(tool, 0xA0, "35 00 01 00");
         reply(tool, 0xA0, "35 00 01 00"); // the first start's answer, late
-        QCOMPARE(sent(tool), frames({"31 35 00", "31 35 00", "31 35 01"}));
+        QCOMPARE(sent(tool), CommandList({"31 35 00", "31 35 00", "31 35 01"}));
         for (int n = 1; n < 48; ++n)
             tool.answer({0x00, std::uint8_t(n)});
         QCOMPARE(sent(tool).size(), 49);
@@ -964,7 +940,7 @@ private slots:
         for (int n = 0; n < 48; ++n)
             tool.answer({0x00, std::uint8_t(n)});
         QCOMPARE(sent(tool).size(), 49);
-        QCOMPARE(sent(tool).last(), frame("31 35 00"));
+        QCOMPARE(sent(tool).last(), CommandBytes("31 35 00"));
         QVERIFY(page(tool)->areaSamplingRunning());
         reply(tool, 0x15, "35 00");
         QVERIFY(!page(tool)->areaSamplingRunning());
@@ -994,7 +970,7 @@ private slots:
         type(e, typed.left(typed.size() - 1));
         QVERIFY(sent(tool).isEmpty());
         QTest::keyClick(e, typed.back().toLatin1());
-        QCOMPARE(sent(tool), frameList({expected}));
+        QCOMPARE(sent(tool), CommandList({expected}));
     }
 
     void motorButtonsStartOnPressAndStopOnRelease_data()
@@ -1016,10 +992,10 @@ private slots:
         ::start(tool);
         auto *b = tool.window->findChild<QPushButton *>(name);
         QTest::mousePress(b, Qt::LeftButton);
-        QCOMPARE(sent(tool), frameList({start}));
+        QCOMPARE(sent(tool), CommandList({start}));
         tool.answer();
         QTest::mouseRelease(b, Qt::LeftButton);
-        QCOMPARE(sent(tool), frameList({start, stop}));
+        QCOMPARE(sent(tool), CommandList({start, stop}));
     }
 
     void quickWideClickSendsStartAndStopWithoutWaiting()
@@ -1027,7 +1003,7 @@ private slots:
         Tool tool;
         start(tool);
         click(tool, "mz_wide");
-        QCOMPARE(sent(tool), frames({"21 55 00 02", "21 55 00 00"}));
+        QCOMPARE(sent(tool), CommandList({"21 55 00 02", "21 55 00 00"}));
     }
 
     void hiddenStopButtonsStopTheirMotor()
@@ -1036,7 +1012,7 @@ private slots:
         start(tool);
         find<QPushButton>(tool, "mz_stop")->click();
         find<QPushButton>(tool, "mf_stop")->click();
-        QCOMPARE(sent(tool), frames({"21 55 00 00", "21 55 01 00"}));
+        QCOMPARE(sent(tool), CommandList({"21 55 00 00", "21 55 01 00"}));
     }
 
     void nothingIsSentWhileALoadRuns()
@@ -1047,7 +1023,7 @@ private slots:
         reply(tool, 0xA0, "0A 40 12 34");
         tool.line->clearWrites();
         tool.seq().ReLoadClick(); // the page's load: Trans_chk refuses until it ends
-        QCOMPARE(sent(tool), frames({"31 0A 01"}));
+        QCOMPARE(sent(tool), CommandList({"31 0A 01"}));
         // As if the controls were reachable meanwhile: only Trans_chk holds them back.
         find<QWidget>(tool, "PageControl1")->setEnabled(true);
         find<QWidget>(tool, "Panel2")->setEnabled(true);
@@ -1057,12 +1033,12 @@ private slots:
         type(edit(tool, "eepadr"), QStringLiteral("0001"));
         type(edit(tool, "osdt"), QStringLiteral("1234"));
         type(edit(tool, "ramAdr"), QStringLiteral("EE20"));
-        QCOMPARE(sent(tool), frames({"31 0A 01"}));
+        QCOMPARE(sent(tool), CommandList({"31 0A 01"}));
         // The load's own reply of register 40 is shown and not written back.
         tool.answer({0x40, 0x00});
         tool.answer({0x56, 0x78});
         QCOMPARE(edit(tool, "DspData")->text(), QStringLiteral("5678"));
-        QCOMPARE(sent(tool), frames({"31 0A 01", "31 0A 40"}));
+        QCOMPARE(sent(tool), CommandList({"31 0A 01", "31 0A 40"}));
     }
 
     // --- against the simulated camera -----------------------------------------

@@ -26,22 +26,6 @@ using namespace h7q8::test;
 
 namespace {
 
-// Command bytes 1..14 of one frame from hex text; the rest of the frame is zero.
-QByteArray frame(const char *hex)
-{
-    QByteArray b = Bytes(hex);
-    b.resize(14, '\0');
-    return b;
-}
-
-QList<QByteArray> frames(std::initializer_list<const char *> hex)
-{
-    QList<QByteArray> out;
-    for (const char *h : hex)
-        out << frame(h);
-    return out;
-}
-
 QByteArray frameOf(const std::vector<std::uint8_t> &bytes)
 {
     QByteArray b(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
@@ -395,7 +379,7 @@ private slots:
         answerLoad(tool);
         // Step 0's command left with the page change; then the rest, each on a reply.
         QCOMPARE(tool.line->commands(),
-                 frames({"31 57 00 01", "31 57 01 01", "31 57 02 01", "31 57 03 01", "31 5C 00 00", "31 5D 00 00",
+                 CommandList({"31 57 00 01", "31 57 01 01", "31 57 02 01", "31 57 03 01", "31 5C 00 00", "31 5D 00 00",
                          "31 5F 00"}));
         QCOMPARE(tool.seq().TransferStep, 0);
         // What the replies carried is on show.
@@ -435,10 +419,10 @@ private slots:
         replies.position = "2A"; // 42
         start(tool, replies);
         tool.window->ReLoadClick();
-        QCOMPARE(tool.line->commands(), frames({"31 52 00"}));
+        QCOMPARE(tool.line->commands(), CommandList({"31 52 00"}));
         answerLoad(tool, replies);
-        QCOMPARE(tool.line->commands()[1], frame("31 57 00 2A"));
-        QCOMPARE(tool.line->commands()[4], frame("31 57 03 2A"));
+        QCOMPARE(tool.line->commands()[1], CommandBytes("31 57 00 2A"));
+        QCOMPARE(tool.line->commands()[4], CommandBytes("31 57 03 2A"));
         QCOMPARE(text(tool, "MASK_POS"), QStringLiteral("42"));
         QCOMPARE(tool.ctl<UpDown>("MASK_POS_UpDown")->position(), 42);
     }
@@ -460,7 +444,7 @@ private slots:
         type(tool, "MASK_VE3", "40");
         clickButton(tool, "MASK_ON3");
         // The two selectors send their own live commands (store flag 0), then SAVE.
-        QCOMPARE(tool.line->commands(), frames({"21 57 02 01 00 01 40", "21 57 02 02 00 00 40",
+        QCOMPARE(tool.line->commands(), CommandList({"21 57 02 01 00 01 40", "21 57 02 02 00 00 40",
                                                 "21 57 02 00 01 01 00 0A 14 1E 28 40"}));
         QVERIFY(tool.dialogs.messages.isEmpty());
     }
@@ -499,14 +483,14 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("upClicks"); // on MASK_SPn, from 1
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("U, step 8") << "MASK_U1" << 7 << frame("21 57 00 04 00 00 08 01");
-        QTest::newRow("D") << "MASK_D1" << 0 << frame("21 57 00 04 00 01 01 01");
-        QTest::newRow("L") << "MASK_L2" << 2 << frame("21 57 01 03 00 00 03 01");
-        QTest::newRow("R") << "MASK_R2" << 1 << frame("21 57 01 03 00 01 02 01");
-        QTest::newRow("HS") << "HS_MASK3" << 3 << frame("21 57 02 05 00 00 04 01");
-        QTest::newRow("HL") << "HL_MASK3" << 4 << frame("21 57 02 05 00 01 05 01");
-        QTest::newRow("VS") << "VS_MASK4" << 5 << frame("21 57 03 06 00 00 06 01");
-        QTest::newRow("VL, held at 8") << "VL_MASK4" << 12 << frame("21 57 03 06 00 01 08 01");
+        QTest::newRow("U, step 8") << "MASK_U1" << 7 << CommandBytes("21 57 00 04 00 00 08 01");
+        QTest::newRow("D") << "MASK_D1" << 0 << CommandBytes("21 57 00 04 00 01 01 01");
+        QTest::newRow("L") << "MASK_L2" << 2 << CommandBytes("21 57 01 03 00 00 03 01");
+        QTest::newRow("R") << "MASK_R2" << 1 << CommandBytes("21 57 01 03 00 01 02 01");
+        QTest::newRow("HS") << "HS_MASK3" << 3 << CommandBytes("21 57 02 05 00 00 04 01");
+        QTest::newRow("HL") << "HL_MASK3" << 4 << CommandBytes("21 57 02 05 00 01 05 01");
+        QTest::newRow("VS") << "VS_MASK4" << 5 << CommandBytes("21 57 03 06 00 00 06 01");
+        QTest::newRow("VL, held at 8") << "VL_MASK4" << 12 << CommandBytes("21 57 03 06 00 01 08 01");
     }
     void maskStepButtons()
     {
@@ -527,10 +511,10 @@ private slots:
         QTest::addColumn<QString>("group");
         QTest::addColumn<int>("item");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("MASK_Mode1 OFF") << "MASK_Mode1" << 0 << frame("21 57 00 01 00 00 01");
-        QTest::newRow("MASK_Mode2 ON") << "MASK_Mode2" << 1 << frame("21 57 01 01 00 01 01");
-        QTest::newRow("MASK3_Con OFF") << "MASK3_Con" << 0 << frame("21 57 02 02 00 00 01");
-        QTest::newRow("MASK4_Con ON") << "MASK4_Con" << 1 << frame("21 57 03 02 00 01 01");
+        QTest::newRow("MASK_Mode1 OFF") << "MASK_Mode1" << 0 << CommandBytes("21 57 00 01 00 00 01");
+        QTest::newRow("MASK_Mode2 ON") << "MASK_Mode2" << 1 << CommandBytes("21 57 01 01 00 01 01");
+        QTest::newRow("MASK3_Con OFF") << "MASK3_Con" << 0 << CommandBytes("21 57 02 02 00 00 01");
+        QTest::newRow("MASK4_Con ON") << "MASK4_Con" << 1 << CommandBytes("21 57 03 02 00 01 01");
     }
     void maskSelectors()
     {
@@ -557,7 +541,7 @@ private slots:
         type(tool, "MASK_POS", "17");
         clickButton(tool, "VL_MASK2");
         QCOMPARE(tool.line->commands(),
-                 frames({"21 57 00 04 00 00 01 40", "21 57 03 03 00 01 01 02", "21 57 01 06 00 01 01 11"}));
+                 CommandList({"21 57 00 04 00 00 01 40", "21 57 03 03 00 01 01 02", "21 57 01 06 00 01 01 11"}));
         // Arrows step from a number the camera reported.
         replyTo(tool, "31 52 00", "A0 52 00 09");
         QCOMPARE(text(tool, "MASK_POS"), QStringLiteral("09"));
@@ -612,7 +596,7 @@ private slots:
         clickItem(tool, "MASK_Mode2", 1);
         clickItem(tool, "MASK2_Con", 1);
         clickButton(tool, "MASK_ON2");
-        QCOMPARE(tool.line->commands(), frames({"21 57 01 01 00 01 40", "21 57 01 02 00 01 40",
+        QCOMPARE(tool.line->commands(), CommandList({"21 57 01 01 00 01 40", "21 57 01 02 00 01 40",
                                                 "21 57 01 00 01 01 01 05 05 05 05 40"}));
     }
 
@@ -636,7 +620,7 @@ private slots:
         Tool tool;
         start(tool);
         clickButton(tool, "MASK_U1");
-        QCOMPARE(tool.line->commands(), frames({"21 57 00 04 00 00 01 01"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 57 00 04 00 00 01 01"}));
         // The camera's echo carries the mask after the move.
         tool.line->reply({0xA0, 0x57, 0x00, 0x04, 0x00, 0x01, 0x00, 0x0A, 0xC8, 0x1D, 0x27, 0x01});
         QCOMPARE(text(tool, "MASK_HS1"), QStringLiteral("10"));
@@ -646,7 +630,7 @@ private slots:
         QCOMPARE(tool.line->commands().size(), 1); // mode and connect unchanged: nothing sent back
         // SAVE sends the number shown, not a cut one.
         clickButton(tool, "MASK_ON1");
-        QCOMPARE(tool.line->commands()[1], frame("21 57 00 00 01 01 00 0A C8 1D 27 01"));
+        QCOMPARE(tool.line->commands()[1], CommandBytes("21 57 00 00 01 01 00 0A C8 1D 27 01"));
         tool.line->reply({0xA0, 0x57, 0x00, 0x00, 0x01, 0x01, 0x00, 0x0A, 0x14, 0x1D, 0x27, 0x01});
         QCOMPARE(text(tool, "MASK_HE1"), QStringLiteral("20"));
         QCOMPARE(tool.ctl<QLineEdit>("MASK_HE1")->maxLength(), 2);
@@ -671,8 +655,8 @@ private slots:
         QTest::addColumn<QString>("position");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QList<QByteArray>>("expected");
-        QTest::newRow("LOAD 5") << "5" << "MASK_POS_LOAD" << QList<QByteArray>{frame("31 52 01 05")};
-        QTest::newRow("SAVE 64") << "64" << "MASK_POS_SAVE" << QList<QByteArray>{frame("21 52 01 40")};
+        QTest::newRow("LOAD 5") << "5" << "MASK_POS_LOAD" << QList<QByteArray>{CommandBytes("31 52 01 05")};
+        QTest::newRow("SAVE 64") << "64" << "MASK_POS_SAVE" << QList<QByteArray>{CommandBytes("21 52 01 40")};
         QTest::newRow("LOAD at 0") << "00" << "MASK_POS_LOAD" << QList<QByteArray>{};
         QTest::newRow("SAVE at 0") << "0" << "MASK_POS_SAVE" << QList<QByteArray>{};
     }
@@ -708,16 +692,16 @@ private slots:
         start(tool);
         type(tool, "MASK_POS", "12");
         clickButton(tool, "MASK_POS_LOAD");
-        QCOMPARE(tool.line->commands(), frames({"31 52 01 0C"}));
+        QCOMPARE(tool.line->commands(), CommandList({"31 52 01 0C"}));
         tool.line->clearWrites();
         Easy2Replies loaded;
         loaded.masks[0] = "0C 00 00 00 05 06 07 08";
         loaded.motion = "00 00 00 00 00 00 00 00 00 00 00";
         tool.answer({0x0C}); // the preset is loaded: the page's load runs again from step 1
         QCOMPARE(tool.seq().CurrentLoadPage, std::uint8_t(PageEasy2));
-        QCOMPARE(tool.line->commands(), frames({"31 57 00 0C"}));
+        QCOMPARE(tool.line->commands(), CommandList({"31 57 00 0C"}));
         answerLoad(tool, loaded);
-        QCOMPARE(tool.line->commands(), frames({"31 57 00 0C", "31 57 01 0C", "31 57 02 0C", "31 57 03 0C",
+        QCOMPARE(tool.line->commands(), CommandList({"31 57 00 0C", "31 57 01 0C", "31 57 02 0C", "31 57 03 0C",
                                                 "31 5C 00 00", "31 5D 00 00", "31 5F 00"}));
         QCOMPARE(item(tool, "MASK_Mode1"), 0);
         QCOMPARE(text(tool, "MASK_HS1"), QStringLiteral("5"));
@@ -748,12 +732,12 @@ private slots:
     {
         QTest::addColumn<int>("cell");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("top left") << 1 << frame("21 5C 02 01 00 00 00 00 00");
-        QTest::newRow("top right") << 8 << frame("21 5C 02 80 00 00 00 00 00");
-        QTest::newRow("second row, left") << 9 << frame("21 5C 02 00 01 00 00 00 00");
-        QTest::newRow("third row, column 3") << 20 << frame("21 5C 02 00 00 08 00 00 00");
-        QTest::newRow("bottom left") << 41 << frame("21 5C 02 00 00 00 00 00 01");
-        QTest::newRow("bottom right") << 48 << frame("21 5C 02 00 00 00 00 00 80");
+        QTest::newRow("top left") << 1 << CommandBytes("21 5C 02 01 00 00 00 00 00");
+        QTest::newRow("top right") << 8 << CommandBytes("21 5C 02 80 00 00 00 00 00");
+        QTest::newRow("second row, left") << 9 << CommandBytes("21 5C 02 00 01 00 00 00 00");
+        QTest::newRow("third row, column 3") << 20 << CommandBytes("21 5C 02 00 00 08 00 00 00");
+        QTest::newRow("bottom left") << 41 << CommandBytes("21 5C 02 00 00 00 00 00 01");
+        QTest::newRow("bottom right") << 48 << CommandBytes("21 5C 02 00 00 00 00 00 80");
     }
     void motionCellClick()
     {
@@ -774,7 +758,7 @@ private slots:
         click(tool.window->findChild<QCheckBox *>(cell(8)));
         click(tool.window->findChild<QCheckBox *>(cell(10)));
         QCOMPARE(tool.line->commands(),
-                 frames({"21 5C 02 01 00 00 00 00 80", "21 5C 02 01 02 00 00 00 80"}));
+                 CommandList({"21 5C 02 01 00 00 00 00 80", "21 5C 02 01 02 00 00 00 80"}));
     }
 
     void motionReplyTicksTheCells_data()
@@ -881,13 +865,13 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("item"); // -1: the check box
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("MoDetect OFF") << "MoDetect" << 0 << frame("21 5C 00 00");
-        QTest::newRow("MoLv MAX") << "MoLv" << 7 << frame("21 5C 01 07");
-        QTest::newRow("MoLv MIN") << "MoLv" << 0 << frame("21 5C 01 00");
-        QTest::newRow("MoTime 60sec") << "MoTime" << 2 << frame("21 5C 03 02");
-        QTest::newRow("MoTime 10sec") << "MoTime" << 0 << frame("21 5C 03 00");
-        QTest::newRow("MoOSD off") << "MoOSD" << -1 << frame("21 5C 04 00");
-        QTest::newRow("MoOSDUD UP (hidden, set by code)") << "MoOSDUD" << 0 << frame("21 5C 05 00");
+        QTest::newRow("MoDetect OFF") << "MoDetect" << 0 << CommandBytes("21 5C 00 00");
+        QTest::newRow("MoLv MAX") << "MoLv" << 7 << CommandBytes("21 5C 01 07");
+        QTest::newRow("MoLv MIN") << "MoLv" << 0 << CommandBytes("21 5C 01 00");
+        QTest::newRow("MoTime 60sec") << "MoTime" << 2 << CommandBytes("21 5C 03 02");
+        QTest::newRow("MoTime 10sec") << "MoTime" << 0 << CommandBytes("21 5C 03 00");
+        QTest::newRow("MoOSD off") << "MoOSD" << -1 << CommandBytes("21 5C 04 00");
+        QTest::newRow("MoOSDUD UP (hidden, set by code)") << "MoOSDUD" << 0 << CommandBytes("21 5C 05 00");
     }
     void motionSelectors()
     {
@@ -922,7 +906,7 @@ private slots:
         QVERIFY(!ownEnabled(tool.ctl<QWidget>("MoOSDUD")));
         click(tool.ctl<QCheckBox>("MoOSD"));
         QVERIFY(ownEnabled(tool.ctl<QWidget>("MoOSDUD")));
-        QCOMPARE(tool.line->commands(), frames({"21 5C 00 00", "21 5C 00 01", "21 5C 04 00", "21 5C 04 01"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 5C 00 00", "21 5C 00 01", "21 5C 04 00", "21 5C 04 01"}));
     }
 
     // ---- power-on, colour bar ------------------------------------------------------
@@ -932,11 +916,11 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("action"); // item to click; -1 up arrow, -2 down arrow
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("BlueBack OFF") << "BlueBack" << 0 << frame("21 5D 00 00");
-        QTest::newRow("P_ON_POS OFF") << "P_ON_POS" << 0 << frame("21 5D 01 00");
-        QTest::newRow("P_ON_P_UpDown up") << "P_ON_P_UpDown" << -1 << frame("21 5D 02 06");
-        QTest::newRow("P_ON_P_UpDown down") << "P_ON_P_UpDown" << -2 << frame("21 5D 02 04");
-        QTest::newRow("ColorBar OFF") << "ColorBar" << 0 << frame("21 5D 05 00");
+        QTest::newRow("BlueBack OFF") << "BlueBack" << 0 << CommandBytes("21 5D 00 00");
+        QTest::newRow("P_ON_POS OFF") << "P_ON_POS" << 0 << CommandBytes("21 5D 01 00");
+        QTest::newRow("P_ON_P_UpDown up") << "P_ON_P_UpDown" << -1 << CommandBytes("21 5D 02 06");
+        QTest::newRow("P_ON_P_UpDown down") << "P_ON_P_UpDown" << -2 << CommandBytes("21 5D 02 04");
+        QTest::newRow("ColorBar OFF") << "ColorBar" << 0 << CommandBytes("21 5D 05 00");
     }
     void powerOnControls()
     {
@@ -963,7 +947,7 @@ private slots:
         QCOMPARE(text(tool, "P_ON_POS_E"), QStringLiteral("64"));
         arrow(tool, "P_ON_P_UpDown", true); // and back to 1
         type(tool, "P_ON_POS_E", "30");
-        QCOMPARE(tool.line->commands(), frames({"21 5D 02 40", "21 5D 02 01"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 5D 02 40", "21 5D 02 01"}));
     }
 
     void hiddenPowerOnMaskSends()
@@ -975,7 +959,7 @@ private slots:
         auto *spinner = tool.ctl<UpDown>("P_ON_M_UpDown");
         spinner->setEnabled(true); // were it offered
         spinner->upButton()->click();
-        QCOMPARE(tool.line->commands(), frames({"21 5D 03 00", "21 5D 04 08"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 5D 03 00", "21 5D 04 08"}));
     }
 
     void powerOnReply()
@@ -1016,7 +1000,7 @@ private slots:
         clickButton(tool, "IDset");
         arrow(tool, "CommUpDown", true);
         clickButton(tool, "IDset");
-        QCOMPARE(tool.line->commands(), frames({"21 5F 00 64", "21 5F 00 65"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 5F 00 64", "21 5F 00 65"}));
         // The frames still carry the window's camera id, not the one set here.
         for (const QByteArray &f : tool.line->frames())
             QCOMPARE(std::uint8_t(f[15]), std::uint8_t(1));
@@ -1049,7 +1033,7 @@ private slots:
         start(tool); // 1:N
         clickItem(tool, "CommMode", 0);
         clickItem(tool, "CommMode", 1);
-        QCOMPARE(tool.line->commands(), frames({"21 5F 01 00", "21 5F 01 01"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 5F 01 00", "21 5F 01 01"}));
     }
 
     // ---- refusals ------------------------------------------------------------------
@@ -1111,7 +1095,7 @@ private slots:
         QCOMPARE(decoyGroup->itemIndex(), 0);
         // The page's cell, not the decoy, is what a click encodes.
         click(tool.window->findChild<QCheckBox *>(cell(1))); // 1 was checked: now off
-        QCOMPARE(tool.line->commands(), frames({"21 57 00 03 00 01 01 01", "21 5C 02 80 00 00 00 00 80"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 57 00 03 00 01 01 01", "21 5C 02 80 00 00 00 00 80"}));
         delete decoyEdit;
         delete decoyGroup;
         delete decoyCell;
@@ -1123,12 +1107,12 @@ private slots:
     {
         using namespace easy2;
         QCOMPARE(frameOf(MaskSaveCommand(2, {1, 0, 10, 20, 30, 40}, 64)),
-                 frame("21 57 02 00 01 01 00 0A 14 1E 28 40"));
-        QCOMPARE(frameOf(MaskSettingCommand(3, MaskConnect, true, 1, 9)), frame("21 57 03 02 01 01 09"));
-        QCOMPARE(frameOf(MaskStepCommand(0, MaskUpDown, false, 0, 8, 1)), frame("21 57 00 04 00 00 08 01"));
-        QCOMPARE(frameOf(PositionCommand(false, 33)), frame("31 52 01 21"));
-        QCOMPARE(frameOf(PositionCommand(true, 1)), frame("21 52 01 01"));
-        QCOMPARE(frameOf(MotionAreaCommand({1, 2, 3, 4, 5, 0x80})), frame("21 5C 02 01 02 03 04 05 80"));
+                 CommandBytes("21 57 02 00 01 01 00 0A 14 1E 28 40"));
+        QCOMPARE(frameOf(MaskSettingCommand(3, MaskConnect, true, 1, 9)), CommandBytes("21 57 03 02 01 01 09"));
+        QCOMPARE(frameOf(MaskStepCommand(0, MaskUpDown, false, 0, 8, 1)), CommandBytes("21 57 00 04 00 00 08 01"));
+        QCOMPARE(frameOf(PositionCommand(false, 33)), CommandBytes("31 52 01 21"));
+        QCOMPARE(frameOf(PositionCommand(true, 1)), CommandBytes("21 52 01 01"));
+        QCOMPARE(frameOf(MotionAreaCommand({1, 2, 3, 4, 5, 0x80})), CommandBytes("21 5C 02 01 02 03 04 05 80"));
         QCOMPARE(MaskControlName("MASK", 3, "_Con"), QByteArray("MASK3_Con"));
         QCOMPARE(MaskControlName("HS_MASK", 4), QByteArray("HS_MASK4"));
     }

@@ -22,30 +22,6 @@ using namespace h7q8::test;
 
 namespace {
 
-// Command bytes 1..14 of one frame from hex text; the rest of the frame is zero.
-QByteArray frame(const char *hex)
-{
-    QByteArray b = Bytes(hex);
-    b.resize(14, '\0');
-    return b;
-}
-
-QList<QByteArray> frames(std::initializer_list<const char *> hex)
-{
-    QList<QByteArray> out;
-    for (const char *h : hex)
-        out << frame(h);
-    return out;
-}
-
-QList<QByteArray> frameList(const QStringList &hex)
-{
-    QList<QByteArray> out;
-    for (const QString &h : hex)
-        out << frame(h.toLatin1().constData());
-    return out;
-}
-
 // Feeds a good reply with reply bytes 1.. as given.
 void feedReply(Tool &tool, const QByteArray &replyBytes)
 {
@@ -195,34 +171,34 @@ private slots:
         QTest::addColumn<int>("item"); // -1: click the check box or button
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<bool>("disablesItself");
-        QTest::newRow("HRev") << "HRev" << -1 << frame("21 1D 05 01") << false;
-        QTest::newRow("VRev") << "VRev" << -1 << frame("21 1D 04 01") << false;
-        QTest::newRow("RevSet") << "RevSet" << -1 << frame("21 1D 06") << false;
-        QTest::newRow("PosiNega") << "PosiNega" << 1 << frame("21 1D 07 01") << false;
-        QTest::newRow("Freeze") << "Freeze" << 1 << frame("21 1A 03 01") << false;
-        QTest::newRow("Initial") << "Initial" << 0 << frame("21 49 00") << true;
-        QTest::newRow("Select") << "Select" << 1 << frame("21 1A 04 01") << false;
-        QTest::newRow("Priority") << "Priority" << 1 << frame("21 1A 05 01") << false;
-        QTest::newRow("wb_select") << "wb_select" << 1 << frame("21 1B 00 01") << false;
-        QTest::newRow("Color") << "Color" << 2 << frame("21 1B 07 02") << false;
-        QTest::newRow("Sync") << "Sync" << 0 << frame("21 1C 00 00") << true;
-        QTest::newRow("Gamma") << "Gamma" << 1 << frame("21 59 00 01") << false;
-        QTest::newRow("Mark") << "Mark" << 0 << frame("21 56 00 00") << false;
-        QTest::newRow("PoOSD") << "PoOSD" << 1 << frame("21 52 03 01") << false;
-        QTest::newRow("langu_sel") << "langu_sel" << 2 << frame("21 5B 00 02") << false;
-        QTest::newRow("Preset") << "Preset" << 0 << frame("21 20 02 00") << false;
-        QTest::newRow("AutoFocus") << "AutoFocus" << -1 << frame("21 45 02 01") << false;
-        QTest::newRow("OnePushAF") << "OnePushAF" << -1 << frame("21 45 03") << false;
-        QTest::newRow("GetZoomCurrent") << "GetZoomCurrent" << -1 << frame("31 45 00") << true;
-        QTest::newRow("DigitalZoom") << "DigitalZoom" << 3 << frame("21 45 06 03") << true;
-        QTest::newRow("AFSleep") << "AFSleep" << 1 << frame("21 45 08 01") << false;
-        QTest::newRow("ZoomMag") << "ZoomMag" << 1 << frame("21 45 09 01") << false;
-        QTest::newRow("ZOOMTR") << "ZOOMTR" << 1 << frame("21 5A 00 01") << false;
-        QTest::newRow("PushSW") << "PushSW" << 1 << frame("21 52 02 01") << false;
-        QTest::newRow("PosLoad") << "PosLoad" << -1 << frame("31 52 01 03") << false;
-        QTest::newRow("PosSave") << "PosSave" << -1 << frame("21 52 01 03") << false;
-        QTest::newRow("AESFixBox") << "AESFixBox" << 5 << frame("21 48 02 01 01 05") << false;
-        QTest::newRow("PoOSDUD (hidden, set by code)") << "PoOSDUD" << 1 << frame("21 52 04 01") << false;
+        QTest::newRow("HRev") << "HRev" << -1 << CommandBytes("21 1D 05 01") << false;
+        QTest::newRow("VRev") << "VRev" << -1 << CommandBytes("21 1D 04 01") << false;
+        QTest::newRow("RevSet") << "RevSet" << -1 << CommandBytes("21 1D 06") << false;
+        QTest::newRow("PosiNega") << "PosiNega" << 1 << CommandBytes("21 1D 07 01") << false;
+        QTest::newRow("Freeze") << "Freeze" << 1 << CommandBytes("21 1A 03 01") << false;
+        QTest::newRow("Initial") << "Initial" << 0 << CommandBytes("21 49 00") << true;
+        QTest::newRow("Select") << "Select" << 1 << CommandBytes("21 1A 04 01") << false;
+        QTest::newRow("Priority") << "Priority" << 1 << CommandBytes("21 1A 05 01") << false;
+        QTest::newRow("wb_select") << "wb_select" << 1 << CommandBytes("21 1B 00 01") << false;
+        QTest::newRow("Color") << "Color" << 2 << CommandBytes("21 1B 07 02") << false;
+        QTest::newRow("Sync") << "Sync" << 0 << CommandBytes("21 1C 00 00") << true;
+        QTest::newRow("Gamma") << "Gamma" << 1 << CommandBytes("21 59 00 01") << false;
+        QTest::newRow("Mark") << "Mark" << 0 << CommandBytes("21 56 00 00") << false;
+        QTest::newRow("PoOSD") << "PoOSD" << 1 << CommandBytes("21 52 03 01") << false;
+        QTest::newRow("langu_sel") << "langu_sel" << 2 << CommandBytes("21 5B 00 02") << false;
+        QTest::newRow("Preset") << "Preset" << 0 << CommandBytes("21 20 02 00") << false;
+        QTest::newRow("AutoFocus") << "AutoFocus" << -1 << CommandBytes("21 45 02 01") << false;
+        QTest::newRow("OnePushAF") << "OnePushAF" << -1 << CommandBytes("21 45 03") << false;
+        QTest::newRow("GetZoomCurrent") << "GetZoomCurrent" << -1 << CommandBytes("31 45 00") << true;
+        QTest::newRow("DigitalZoom") << "DigitalZoom" << 3 << CommandBytes("21 45 06 03") << true;
+        QTest::newRow("AFSleep") << "AFSleep" << 1 << CommandBytes("21 45 08 01") << false;
+        QTest::newRow("ZoomMag") << "ZoomMag" << 1 << CommandBytes("21 45 09 01") << false;
+        QTest::newRow("ZOOMTR") << "ZOOMTR" << 1 << CommandBytes("21 5A 00 01") << false;
+        QTest::newRow("PushSW") << "PushSW" << 1 << CommandBytes("21 52 02 01") << false;
+        QTest::newRow("PosLoad") << "PosLoad" << -1 << CommandBytes("31 52 01 03") << false;
+        QTest::newRow("PosSave") << "PosSave" << -1 << CommandBytes("21 52 01 03") << false;
+        QTest::newRow("AESFixBox") << "AESFixBox" << 5 << CommandBytes("21 48 02 01 01 05") << false;
+        QTest::newRow("PoOSDUD (hidden, set by code)") << "PoOSDUD" << 1 << CommandBytes("21 52 04 01") << false;
     }
     void simpleControls()
     {
@@ -273,24 +249,24 @@ private slots:
         QTest::addColumn<QString>("timerName");
         QTest::addColumn<int>("position");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("Rgain") << "Rgain" << "RTimer" << 7 << frame("21 1B 02 07");
-        QTest::newRow("BGain") << "BGain" << "BTimer" << 0 << frame("21 1B 03 00");
-        QTest::newRow("ATWBar") << "ATWBar" << "ATWBarTimer" << 8 << frame("21 1B 05 08");
-        QTest::newRow("AGCBar") << "AGCBar" << "AGCTimer" << 5 << frame("21 1A 01 05");
-        QTest::newRow("SENSBar") << "SENSBar" << "SENSTimer" << 6 << frame("21 1A 02 06");
-        QTest::newRow("HGainBar") << "HGainBar" << "HGainTimer" << 12 << frame("21 47 00 0C");
-        QTest::newRow("VGainBar") << "VGainBar" << "VGainTimer" << 11 << frame("21 47 01 0B");
-        QTest::newRow("PeakOnBar") << "PeakOnBar" << "PeakOnTimer" << 4 << frame("21 48 00 01 04");
-        QTest::newRow("ALCAutoBar") << "ALCAutoBar" << "ALCAutoTimer" << 2 << frame("21 48 01 01 00 02");
-        QTest::newRow("ALCFixBar") << "ALCFixBar" << "ALCFixTimer" << 1 << frame("21 48 01 01 01 01");
-        QTest::newRow("AESAutoBar") << "AESAutoBar" << "AESAutoTimer" << 8 << frame("21 48 02 01 00 08");
-        QTest::newRow("BLCSensBar") << "BLCSensBar" << "BLCSensTimer" << 7 << frame("21 50 07");
-        QTest::newRow("ZoomSpeedBar") << "ZoomSpeedBar" << "ZoomSpeedTimer" << 4 << frame("21 45 05 04");
-        QTest::newRow("FocusSpeedBar") << "FocusSpeedBar" << "FocusSpeedTimer" << 0 << frame("21 45 07 00");
-        QTest::newRow("PhaseBar") << "PhaseBar" << "PhaseTimer" << 0x20 << frame("21 1C 01 00 20");
-        QTest::newRow("PhaseBar negative") << "PhaseBar" << "PhaseTimer" << -2 << frame("21 1C 01 FF FE");
-        QTest::newRow("ZoomStepBar") << "ZoomStepBar" << "ZoomStepTimer" << 0x1234 << frame("21 45 00 12 34");
-        QTest::newRow("FocusStepBar") << "FocusStepBar" << "FocusStepTimer" << 0x40 << frame("21 45 01 00 40");
+        QTest::newRow("Rgain") << "Rgain" << "RTimer" << 7 << CommandBytes("21 1B 02 07");
+        QTest::newRow("BGain") << "BGain" << "BTimer" << 0 << CommandBytes("21 1B 03 00");
+        QTest::newRow("ATWBar") << "ATWBar" << "ATWBarTimer" << 8 << CommandBytes("21 1B 05 08");
+        QTest::newRow("AGCBar") << "AGCBar" << "AGCTimer" << 5 << CommandBytes("21 1A 01 05");
+        QTest::newRow("SENSBar") << "SENSBar" << "SENSTimer" << 6 << CommandBytes("21 1A 02 06");
+        QTest::newRow("HGainBar") << "HGainBar" << "HGainTimer" << 12 << CommandBytes("21 47 00 0C");
+        QTest::newRow("VGainBar") << "VGainBar" << "VGainTimer" << 11 << CommandBytes("21 47 01 0B");
+        QTest::newRow("PeakOnBar") << "PeakOnBar" << "PeakOnTimer" << 4 << CommandBytes("21 48 00 01 04");
+        QTest::newRow("ALCAutoBar") << "ALCAutoBar" << "ALCAutoTimer" << 2 << CommandBytes("21 48 01 01 00 02");
+        QTest::newRow("ALCFixBar") << "ALCFixBar" << "ALCFixTimer" << 1 << CommandBytes("21 48 01 01 01 01");
+        QTest::newRow("AESAutoBar") << "AESAutoBar" << "AESAutoTimer" << 8 << CommandBytes("21 48 02 01 00 08");
+        QTest::newRow("BLCSensBar") << "BLCSensBar" << "BLCSensTimer" << 7 << CommandBytes("21 50 07");
+        QTest::newRow("ZoomSpeedBar") << "ZoomSpeedBar" << "ZoomSpeedTimer" << 4 << CommandBytes("21 45 05 04");
+        QTest::newRow("FocusSpeedBar") << "FocusSpeedBar" << "FocusSpeedTimer" << 0 << CommandBytes("21 45 07 00");
+        QTest::newRow("PhaseBar") << "PhaseBar" << "PhaseTimer" << 0x20 << CommandBytes("21 1C 01 00 20");
+        QTest::newRow("PhaseBar negative") << "PhaseBar" << "PhaseTimer" << -2 << CommandBytes("21 1C 01 FF FE");
+        QTest::newRow("ZoomStepBar") << "ZoomStepBar" << "ZoomStepTimer" << 0x1234 << CommandBytes("21 45 00 12 34");
+        QTest::newRow("FocusStepBar") << "FocusStepBar" << "FocusStepTimer" << 0x40 << CommandBytes("21 45 01 00 40");
     }
     void barCommands()
     {
@@ -324,7 +300,7 @@ private slots:
         tool.ctl<TrackBar>("ZoomStepBar")->setValue(0x18C8);
         timer(tool, "ZoomStepTimer")->fire();
         QCOMPARE(tool.ctl<QLineEdit>("ZoomStep")->text(), QStringLiteral("18C8"));
-        QCOMPARE(tool.line->commands(), frames({"21 1C 01 FF 00", "21 45 00 18 C8"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 1C 01 FF 00", "21 45 00 18 C8"}));
     }
 
     // FocusStepBar arms only while it is enabled in its own right.
@@ -398,7 +374,7 @@ private slots:
         QVERIFY(t->timer().remainingTime() <= 280);
         QVERIFY(tool.line->commands().isEmpty());
         t->fire();
-        QCOMPARE(tool.line->commands(), frames({"21 1A 01 08"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 1A 01 08"}));
         QVERIFY(!t->isArmed());
         t->fire(); // nothing moved since
         QCOMPARE(tool.line->commands().size(), 1);
@@ -410,7 +386,7 @@ private slots:
         Tool tool;
         start(tool);
         tool.ctl<TrackBar>("SENSBar")->setValue(6);
-        QTRY_COMPARE_WITH_TIMEOUT(tool.line->commands(), frames({"21 1A 02 06"}), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(tool.line->commands(), CommandList({"21 1A 02 06"}), 1000);
         QVERIFY(!timer(tool, "SENSTimer")->isArmed());
     }
 
@@ -430,7 +406,7 @@ private slots:
         tool.seq().SendSuppressed = false;
         t->fire();
         QVERIFY(!t->isArmed());
-        QCOMPARE(tool.line->commands(), frames({"21 47 00 0A"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 47 00 0A"}));
 
         // A page load refuses likewise.
         bar->setValue(2);
@@ -451,7 +427,7 @@ private slots:
         tool.seq().SendSuppressed = true;
         timer(tool, "ATWBarTimer")->fire();
         timer(tool, "RTimer")->fire();
-        QCOMPARE(tool.line->commands(), frames({"21 1B 05 06"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 1B 05 06"}));
         QVERIFY(!timer(tool, "ATWBarTimer")->isArmed());
         QVERIFY(timer(tool, "RTimer")->isArmed());
         tool.seq().SendSuppressed = false;
@@ -478,7 +454,7 @@ private slots:
         QVERIFY(t->isArmed());
         QVERIFY(tool.line->commands().isEmpty());
         t->fire();
-        QCOMPARE(tool.line->commands(), frames({"21 19 01 00 00 00 00 80"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 19 01 00 00 00 00 80"}));
         QVERIFY(!t->isArmed());
     }
 
@@ -493,22 +469,22 @@ private slots:
         QTest::addColumn<QString>("reportData"); // reply bytes 4.. of the read-back's answer
         QTest::addColumn<int>("partnerShows");
         // The usual load: BLC ON, PEAK OFF, ALC AUTO, AES FIX.
-        QTest::newRow("BLC, PEAK unchanged") << "BLC" << "PEAK" << 0 << frame("21 18 00 00")
-                                             << frame("31 48 00 00") << "00 00" << 0;
-        QTest::newRow("BLC, PEAK changed") << "BLC" << "PEAK" << 0 << frame("21 18 00 00")
-                                           << frame("31 48 00 00") << "00 01" << 1;
-        QTest::newRow("PEAK, BLC unchanged") << "PEAK" << "BLC" << 1 << frame("21 48 00 00 01")
-                                             << frame("31 18 00") << "01" << 1;
-        QTest::newRow("PEAK, BLC changed") << "PEAK" << "BLC" << 1 << frame("21 48 00 00 01")
-                                           << frame("31 18 00") << "00" << 0;
-        QTest::newRow("ALC, AES unchanged") << "ALC" << "AES" << 1 << frame("21 48 01 00 01")
-                                            << frame("31 48 02 00") << "00 01" << 1;
-        QTest::newRow("ALC, AES changed") << "ALC" << "AES" << 1 << frame("21 48 01 00 01")
-                                          << frame("31 48 02 00") << "00 00" << 0;
-        QTest::newRow("AES, ALC unchanged") << "AES" << "ALC" << 0 << frame("21 48 02 00 00")
-                                            << frame("31 48 01 00") << "00 00" << 0;
-        QTest::newRow("AES, ALC changed") << "AES" << "ALC" << 0 << frame("21 48 02 00 00")
-                                          << frame("31 48 01 00") << "00 01" << 1;
+        QTest::newRow("BLC, PEAK unchanged") << "BLC" << "PEAK" << 0 << CommandBytes("21 18 00 00")
+                                             << CommandBytes("31 48 00 00") << "00 00" << 0;
+        QTest::newRow("BLC, PEAK changed") << "BLC" << "PEAK" << 0 << CommandBytes("21 18 00 00")
+                                           << CommandBytes("31 48 00 00") << "00 01" << 1;
+        QTest::newRow("PEAK, BLC unchanged") << "PEAK" << "BLC" << 1 << CommandBytes("21 48 00 00 01")
+                                             << CommandBytes("31 18 00") << "01" << 1;
+        QTest::newRow("PEAK, BLC changed") << "PEAK" << "BLC" << 1 << CommandBytes("21 48 00 00 01")
+                                           << CommandBytes("31 18 00") << "00" << 0;
+        QTest::newRow("ALC, AES unchanged") << "ALC" << "AES" << 1 << CommandBytes("21 48 01 00 01")
+                                            << CommandBytes("31 48 02 00") << "00 01" << 1;
+        QTest::newRow("ALC, AES changed") << "ALC" << "AES" << 1 << CommandBytes("21 48 01 00 01")
+                                          << CommandBytes("31 48 02 00") << "00 00" << 0;
+        QTest::newRow("AES, ALC unchanged") << "AES" << "ALC" << 0 << CommandBytes("21 48 02 00 00")
+                                            << CommandBytes("31 48 01 00") << "00 00" << 0;
+        QTest::newRow("AES, ALC changed") << "AES" << "ALC" << 0 << CommandBytes("21 48 02 00 00")
+                                          << CommandBytes("31 48 01 00") << "00 01" << 1;
     }
     void interlockedRoundTrip()
     {
@@ -568,12 +544,12 @@ private slots:
         QCOMPARE(tool.ctl<RadioGroup>("Preset")->itemIndex(), 1);
         QVERIFY(own(tool, "PresetSet"));
         click(tool.ctl<QPushButton>("PresetSet"));
-        QCOMPARE(tool.line->commands(), frames({"21 20 00"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 20 00"}));
         QCOMPARE(tool.ctl<RadioGroup>("Preset")->itemIndex(), 0);
         QVERIFY(!own(tool, "PresetSet"));
         QCOMPARE(page.PresetSendFlag, std::uint8_t(1));
         clickItem(tool, "Preset", 1);
-        QCOMPARE(tool.line->commands(), frames({"21 20 00", "21 20 02 01"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 20 00", "21 20 02 01"}));
     }
 
     // PresetSet while Preset already shows "OFF": the next click sends nothing, the one after sends.
@@ -584,13 +560,13 @@ private slots:
         EasyPage &page = tool.window->page<EasyPage>(PageEasy);
         clickItem(tool, "Preset", 0); // PresetSet stays enabled until the echo
         click(tool.ctl<QPushButton>("PresetSet"));
-        QCOMPARE(tool.line->commands(), frames({"21 20 02 00", "21 20 00"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 20 02 00", "21 20 00"}));
         QCOMPARE(page.PresetSendFlag, std::uint8_t(0));
         clickItem(tool, "Preset", 1);
         QCOMPARE(tool.line->commands().size(), 2);
         QCOMPARE(page.PresetSendFlag, std::uint8_t(1));
         clickItem(tool, "Preset", 0);
-        QCOMPARE(tool.line->commands(), frames({"21 20 02 00", "21 20 00", "21 20 02 00"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 20 02 00", "21 20 00", "21 20 02 00"}));
     }
 
     // A refused Preset click keeps the flag as it was.
@@ -634,12 +610,12 @@ private slots:
         QVERIFY(!own(tool, "AWB"));
         QVERIFY(!own(tool, "wb_select"));
         QVERIFY(!own(tool, "AWBBar"));
-        QCOMPARE(tool.line->commands(), frames({"21 1B 04"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 1B 04"}));
 
         answer(tool); // the echo of the write
         answer(tool, "01"); // still running
         answer(tool, "02"); // still running
-        QCOMPARE(tool.line->commands(), frames({"21 1B 04", "31 1B 04", "31 1B 04", "31 1B 04"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 1B 04", "31 1B 04", "31 1B 04", "31 1B 04"}));
         QVERIFY(!own(tool, "AWB"));
 
         answer(tool, "00"); // done
@@ -652,7 +628,7 @@ private slots:
         // its timer sends the shown level once.
         QVERIFY(timer(tool, "AWBBarTimer")->isArmed());
         timer(tool, "AWBBarTimer")->fire();
-        QCOMPARE(tool.line->commands().last(), frame("21 1B 06 04"));
+        QCOMPARE(tool.line->commands().last(), CommandBytes("21 1B 06 04"));
     }
 
     // Full-length edits: partial typing sends nothing; the last digit sends the whole value.
@@ -693,7 +669,7 @@ private slots:
             if (i + 1 < typed.size())
                 QVERIFY2(tool.line->commands().isEmpty(), "partial typing sends nothing");
         }
-        QCOMPARE(tool.line->commands(), frameList(expected));
+        QCOMPARE(tool.line->commands(), CommandList(expected));
         if (error.isEmpty()) {
             QVERIFY(tool.dialogs.messages.isEmpty());
         } else {
@@ -769,7 +745,7 @@ private slots:
         tool.dialogs.clear();
         QTest::mouseClick(up ? s->upButton() : s->downButton(), Qt::LeftButton);
         QCOMPARE(e->text(), after);
-        QCOMPARE(tool.line->commands(), frameList(expected));
+        QCOMPARE(tool.line->commands(), CommandList(expected));
         if (error.isEmpty()) {
             QVERIFY(tool.dialogs.messages.isEmpty());
         } else {
@@ -805,10 +781,10 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QByteArray>("expected");
         // The usual load reports the mark at x = 0, y = 0x10.
-        QTest::newRow("left at x = 0 wraps") << "Mark_left" << frame("21 56 01 FF FF 00 10");
-        QTest::newRow("right") << "Mark_right" << frame("21 56 01 00 01 00 10");
-        QTest::newRow("up") << "Mark_up" << frame("21 56 01 00 00 00 0F");
-        QTest::newRow("down") << "Mark_down" << frame("21 56 01 00 00 00 11");
+        QTest::newRow("left at x = 0 wraps") << "Mark_left" << CommandBytes("21 56 01 FF FF 00 10");
+        QTest::newRow("right") << "Mark_right" << CommandBytes("21 56 01 00 01 00 10");
+        QTest::newRow("up") << "Mark_up" << CommandBytes("21 56 01 00 00 00 0F");
+        QTest::newRow("down") << "Mark_down" << CommandBytes("21 56 01 00 00 00 11");
     }
     void markButtons()
     {
@@ -833,7 +809,7 @@ private slots:
         answer(tool, "FF FF 00 10");
         QCOMPARE(tool.window->shared().MarkX, std::uint16_t(0xFFFF));
         click(tool.ctl<QPushButton>("Mark_left"));
-        QCOMPARE(tool.line->commands().last(), frame("21 56 01 FF FE 00 10"));
+        QCOMPARE(tool.line->commands().last(), CommandBytes("21 56 01 FF FE 00 10"));
         // Mark "OFF" echoed: the arrows are disabled.
         clickItem(tool, "Mark", 0);
         answer(tool, "00");
@@ -852,7 +828,7 @@ private slots:
 
         tool.ctl<TrackBar>("ZoomStepBar")->setValue(0x1200);
         timer(tool, "ZoomStepTimer")->fire();
-        QCOMPARE(tool.line->commands(), frames({"21 45 00 12 00"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 45 00 12 00"}));
         for (const char *name : ZOOM_SET)
             QVERIFY2(!own(tool, name), name);
 
@@ -860,7 +836,7 @@ private slots:
         answer(tool, "12 00 11 00 01 00 00 00"); // still moving
         answer(tool, "12 00 12 00 01 00 00 00"); // zoom arrived: now the focus
         answer(tool, "00 80 00 70");             // focus moving
-        QCOMPARE(tool.line->commands(), frames({"21 45 00 12 00", "31 45 00", "31 45 00", "31 45 01",
+        QCOMPARE(tool.line->commands(), CommandList({"21 45 00 12 00", "31 45 00", "31 45 00", "31 45 01",
                                                 "31 45 01"}));
         for (const char *name : ZOOM_SET)
             QVERIFY2(!own(tool, name), name);
@@ -924,14 +900,14 @@ private slots:
         start(tool);
         tool.ctl<QLineEdit>("ZoomStep")->setText(QStringLiteral("1300"));
         click(tool.ctl<QPushButton>("OnePushAF"));
-        QCOMPARE(tool.line->commands(), frames({"21 45 00 13 00", "21 45 03"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 45 00 13 00", "21 45 03"}));
         for (const char *name : ZOOM_SET)
             QVERIFY2(own(tool, name), name);
         // The zoom echo updates the displays once: zoom status, then one focus status.
         tool.line->clearWrites();
         tool.ctl<QLineEdit>("ZoomStep")->setText(QStringLiteral("1400"));
         answer(tool, "14 00 13 80 01 00 00 00");
-        QCOMPARE(tool.line->commands(), frames({"21 45 00 14 00", "31 45 01"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 45 00 14 00", "31 45 01"}));
         QCOMPARE(tool.ctl<QLineEdit>("CurrentZoom")->text(), QStringLiteral("1380"));
     }
 
@@ -943,10 +919,10 @@ private slots:
         clickItem(tool, "DigitalZoom", 1);
         QVERIFY(!own(tool, "DigitalZoom"));
         answer(tool, "01"); // echo of the write: read the zoom status
-        QCOMPARE(tool.line->commands(), frames({"21 45 06 01", "31 45 00"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 45 06 01", "31 45 00"}));
         answer(tool, "10 00 10 00 01 00 00 00");
         QCOMPARE(tool.ctl<TrackBar>("ZoomStepBar")->maximum(), 0x18C8 + 2048);
-        QCOMPARE(tool.line->commands().last(), frame("31 45 01"));
+        QCOMPARE(tool.line->commands().last(), CommandBytes("31 45 01"));
         QVERIFY(!own(tool, "DigitalZoom"));
         answer(tool, "00 80 00 80");
         QVERIFY(own(tool, "DigitalZoom"));
@@ -961,7 +937,7 @@ private slots:
         clickItem(tool, "Sync", 0);
         QVERIFY(!own(tool, "Sync"));
         answer(tool, "00");
-        QCOMPARE(tool.line->commands(), frames({"21 1C 00 00", "31 1C 00"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 1C 00 00", "31 1C 00"}));
         answer(tool, "00 01 00 FF 00");
         QVERIFY(own(tool, "Sync"));
         QCOMPARE(tool.line->commands().size(), 2);
@@ -972,13 +948,13 @@ private slots:
         QVERIFY(!own(tool, "GetZoomCurrent"));
         answer(tool, "00 80 00 80");
         QVERIFY(own(tool, "GetZoomCurrent"));
-        QCOMPARE(tool.line->commands(), frames({"31 45 00", "31 45 01"}));
+        QCOMPARE(tool.line->commands(), CommandList({"31 45 00", "31 45 01"}));
         tool.line->clearWrites();
         clickItem(tool, "Initial", 0);
         QVERIFY(!own(tool, "Initial"));
         answer(tool);
         QVERIFY(own(tool, "Initial"));
-        QCOMPARE(tool.line->commands(), frames({"21 49 00"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 49 00"}));
     }
 
     // The page decoder's enabling rows, after writes and reads alike.
@@ -987,30 +963,30 @@ private slots:
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<QString>("data");
         QTest::addColumn<QStringList>("expect");
-        QTest::newRow("Freeze ON echo disables Rev") << frame("21 1A 03 01") << "01"
+        QTest::newRow("Freeze ON echo disables Rev") << CommandBytes("21 1A 03 01") << "01"
                                                      << QStringList{"HRev:off", "VRev:off"};
-        QTest::newRow("Freeze OFF echo enables Rev") << frame("21 1A 03 00") << "00"
+        QTest::newRow("Freeze OFF echo enables Rev") << CommandBytes("21 1A 03 00") << "00"
                                                      << QStringList{"HRev:on", "VRev:on"};
-        QTest::newRow("white balance ATW") << frame("21 1B 00 00") << "00"
+        QTest::newRow("white balance ATW") << CommandBytes("21 1B 00 00") << "00"
                                            << QStringList{"AWB:off", "ATWBar:on", "AWBBar:off"};
-        QTest::newRow("white balance AWB") << frame("21 1B 00 01") << "01"
+        QTest::newRow("white balance AWB") << CommandBytes("21 1B 00 01") << "01"
                                            << QStringList{"AWB:on", "ATWBar:off", "AWBBar:on"};
-        QTest::newRow("push switch Freeze") << frame("21 52 02 01") << "01"
+        QTest::newRow("push switch Freeze") << CommandBytes("21 52 02 01") << "01"
                                             << QStringList{"AlarmNo:off", "AlarmSpinButton:off"};
-        QTest::newRow("push switch Alarm") << frame("21 52 02 00") << "00"
+        QTest::newRow("push switch Alarm") << CommandBytes("21 52 02 00") << "00"
                                            << QStringList{"AlarmNo:on", "AlarmSpinButton:on"};
-        QTest::newRow("mark OFF") << frame("21 56 00 00") << "00"
+        QTest::newRow("mark OFF") << CommandBytes("21 56 00 00") << "00"
                                   << QStringList{"Mark_up:off", "Mark_down:off", "Mark_left:off", "Mark_right:off"};
-        QTest::newRow("PEAK ON enables its bar") << frame("31 48 00 00") << "00 01" << QStringList{"PeakOnBar:on"};
-        QTest::newRow("ALC FIX") << frame("31 48 01 00") << "00 01"
+        QTest::newRow("PEAK ON enables its bar") << CommandBytes("31 48 00 00") << "00 01" << QStringList{"PeakOnBar:on"};
+        QTest::newRow("ALC FIX") << CommandBytes("31 48 01 00") << "00 01"
                                  << QStringList{"ALCAutoBar:off", "ALCFixBar:on"};
-        QTest::newRow("AES AUTO") << frame("31 48 02 00") << "00 00"
+        QTest::newRow("AES AUTO") << CommandBytes("31 48 02 00") << "00 00"
                                   << QStringList{"AESAutoBar:on", "AESFixBox:off"};
-        QTest::newRow("BLC OFF") << frame("31 18 00") << "00"
+        QTest::newRow("BLC OFF") << CommandBytes("31 18 00") << "00"
                                  << QStringList{"BLCSensBar:off", "BLCCheck01:off", "BLCCheck48:off"};
-        QTest::newRow("phase level") << frame("21 1C 01 FF F0") << "FF F0"
+        QTest::newRow("phase level") << CommandBytes("21 1C 01 FF F0") << "FF F0"
                                      << QStringList{"PhaseLevel=FFF0", "PhaseBar=-16"};
-        QTest::newRow("preset OFF") << frame("31 20 00") << "00" << QStringList{"PresetSet:off"};
+        QTest::newRow("preset OFF") << CommandBytes("31 20 00") << "00" << QStringList{"PresetSet:off"};
     }
     void decoderEnablingRows()
     {
@@ -1053,7 +1029,7 @@ private slots:
         answer(tool, "00");
         for (const char *name : {"HRev", "VRev", "ZoomStep", "FocusStep", "PosLoad", "PosSave", "GetZoomCurrent"})
             QVERIFY2(own(tool, name), name);
-        QCOMPARE(tool.line->commands(), frames({"21 1A 03 01", "21 1A 03 00"}));
+        QCOMPARE(tool.line->commands(), CommandList({"21 1A 03 01", "21 1A 03 00"}));
     }
 
     // A reply the camera did not accept: " Error " once, nothing changed, nothing sent.

@@ -21,13 +21,6 @@ using namespace h7q8::test;
 
 namespace {
 
-QByteArray frame(const char *hex)
-{
-    QByteArray b = Bytes(hex);
-    b.resize(14, '\0');
-    return b;
-}
-
 // Command bytes 1..14 of every frame written since the last clear.
 QList<QByteArray> sent(Tool &tool)
 {
@@ -46,17 +39,6 @@ void start(Tool &tool)
     QCOMPARE(tool.seq().TransferStep, 0);
     tool.line->clearWrites();
     tool.dialogs.clear();
-}
-
-// Feeds a reply: accepted, then reply bytes 2.. as hex.
-void reply(Tool &tool, const char *hex, std::uint8_t status = 0xA0)
-{
-    QByteArray r;
-    r.append(char(status));
-    r.append(Bytes(hex));
-    r.resize(15, '\0');
-    tool.line->feed(BuildReplyFrame(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t *>(r.constData()), 15)));
 }
 
 // Answers a pair read of the EEPROM table with the words (hWord, vWord).
@@ -98,14 +80,14 @@ private slots:
         QTest::mouseClick(tool.ctl<QPushButton>("KizuEEP_Read"), Qt::LeftButton);
         QList<QByteArray> expected;
         for (int k = 0; k < 15; ++k) {
-            expected << frame(QStringLiteral("31 36 12 00 %1").arg(0xC0 + 2 * k, 2, 16).toUpper().toLatin1().constData());
+            expected << CommandBytes(QStringLiteral("31 36 12 00 %1").arg(0xC0 + 2 * k, 2, 16).toUpper().toLatin1().constData());
             QCOMPARE(sent(tool), expected); // each read only after the reply to the one before
             // Four-character texts on both edits: only EepReadActive keeps them from being written.
             answerPair(tool, 0x0100 + k, (0x0040 + k) | (k % 2 ? 0x0200 : 0));
         }
         // The last row's cursor bits (0) select COFF, which sends the selection as a click does.
         QCOMPARE(sent(tool).size(), 16);
-        QCOMPARE(sent(tool).last(), frame("21 36 18 00"));
+        QCOMPARE(sent(tool).last(), CommandBytes("21 36 18 00"));
         QVERIFY(find<QRadioButton>(tool, "COFF")->isChecked());
         QVERIFY(!tool.window->findChild<KizuPage *>()->EepReadActive);
         QCOMPARE(find<QLineEdit>(tool, "AH")->text(), QStringLiteral("0100"));
@@ -139,7 +121,7 @@ private slots:
         tool.line->clearWrites();
         answerPair(tool, 0xFC12, vWord);
         QVERIFY(find<QRadioButton>(tool, button)->isChecked());
-        QCOMPARE(sent(tool), QList<QByteArray>{frame(QStringLiteral("21 36 18 %1").arg(selection, 2, 16, QChar('0')).toUpper().toLatin1().constData())});
+        QCOMPARE(sent(tool), QList<QByteArray>{CommandBytes(QStringLiteral("21 36 18 %1").arg(selection, 2, 16, QChar('0')).toUpper().toLatin1().constData())});
         QCOMPARE(find<QLineEdit>(tool, "OH")->text(), QStringLiteral("0012"));
         if (vWord == 0x5320) {
             QCOMPARE(find<QLineEdit>(tool, "OV")->text(), QStringLiteral("0120"));
@@ -157,7 +139,7 @@ private slots:
         tool.answer({0x00, 0xC1, 0x01, 0x23, 0x00, 0x45});
         for (const char *name : {"AH", "AV", "BH", "BV"})
             QCOMPARE(find<QLineEdit>(tool, name)->text(), QString());
-        QCOMPARE(sent(tool).last(), frame("31 36 12 00 C2")); // the chain goes on by its own address
+        QCOMPARE(sent(tool).last(), CommandBytes("31 36 12 00 C2")); // the chain goes on by its own address
     }
 
     void rowWriteOnlyWhenBothEditsHoldFourCharacters()
@@ -171,7 +153,7 @@ private slots:
         QTest::keyClicks(ah, "012");
         QVERIFY(sent(tool).isEmpty());
         QTest::keyClicks(ah, "3");
-        QCOMPARE(sent(tool), QList<QByteArray>{frame("21 36 17 00 C0 01 23 00 40")});
+        QCOMPARE(sent(tool), QList<QByteArray>{CommandBytes("21 36 17 00 C0 01 23 00 40")});
         QTest::keyClicks(ah, "4"); // at most four characters
         QCOMPARE(ah->text(), QStringLiteral("0123"));
         QCOMPARE(sent(tool).size(), 1);
@@ -186,10 +168,10 @@ private slots:
         QTest::mouseClick(find<QCheckBox>(tool, "BON"), Qt::LeftButton);
         tool.line->clearWrites();
         QTest::mouseClick(find<QCheckBox>(tool, "BF"), Qt::LeftButton);
-        QCOMPARE(sent(tool), QList<QByteArray>{frame("21 36 17 00 C2 00 10 07 01")});
+        QCOMPARE(sent(tool), QList<QByteArray>{CommandBytes("21 36 17 00 C2 00 10 07 01")});
         tool.line->clearWrites();
         QTest::mouseClick(find<QCheckBox>(tool, "BR"), Qt::LeftButton);
-        QCOMPARE(sent(tool), QList<QByteArray>{frame("21 36 17 00 C2 00 10 0F 01")});
+        QCOMPARE(sent(tool), QList<QByteArray>{CommandBytes("21 36 17 00 C2 00 10 0F 01")});
     }
 
     void textNotHexadecimalIsAllOnesInItsField()
@@ -198,7 +180,7 @@ private slots:
         start(tool);
         find<QLineEdit>(tool, "NV")->setText(QStringLiteral("0001"));
         find<QLineEdit>(tool, "NH")->setText(QStringLiteral("12G4"));
-        QCOMPARE(sent(tool), QList<QByteArray>{frame("21 36 17 00 DA 03 FF 00 01")});
+        QCOMPARE(sent(tool), QList<QByteArray>{CommandBytes("21 36 17 00 DA 03 FF 00 01")});
     }
 
     void cursorButtonsSendTheSelection()
@@ -208,7 +190,7 @@ private slots:
         QTest::mouseClick(find<QRadioButton>(tool, "CC"), Qt::LeftButton);
         QTest::mouseClick(find<QRadioButton>(tool, "OC"), Qt::LeftButton);
         QTest::mouseClick(find<QRadioButton>(tool, "COFF"), Qt::LeftButton);
-        QCOMPARE(sent(tool), (QList<QByteArray>{frame("21 36 18 03"), frame("21 36 18 0F"), frame("21 36 18 00")}));
+        QCOMPARE(sent(tool), (QList<QByteArray>{CommandBytes("21 36 18 03"), CommandBytes("21 36 18 0F"), CommandBytes("21 36 18 00")}));
         QVERIFY(!find<QRadioButton>(tool, "OC")->isChecked()); // one group with COFF
     }
 
@@ -218,7 +200,7 @@ private slots:
         start(tool);
         auto *read = tool.ctl<QPushButton>("KizuRead");
         QTest::mouseClick(read, Qt::LeftButton);
-        QCOMPARE(sent(tool), QList<QByteArray>{frame("31 36 02")});
+        QCOMPARE(sent(tool), QList<QByteArray>{CommandBytes("31 36 02")});
         QVERIFY(!read->isEnabled());
         QTest::mouseClick(read, Qt::LeftButton); // cannot be pressed again
         QCOMPARE(sent(tool).size(), 1);
@@ -264,7 +246,7 @@ private slots:
         find<QComboBox>(tool, "KizuAddress")->setCurrentIndex(13); // "2N"
         find<QComboBox>(tool, "KizuLine")->setCurrentIndex(1);     // "Odd"
         QTest::mouseClick(tool.ctl<QPushButton>("KizuWrite"), Qt::LeftButton);
-        QCOMPARE(sent(tool), QList<QByteArray>{frame("21 36 17 00 DA 02 34 02 55")});
+        QCOMPARE(sent(tool), QList<QByteArray>{CommandBytes("21 36 17 00 DA 02 34 02 55")});
         QCOMPARE(find<QLineEdit>(tool, "NH")->text(), QStringLiteral("0234"));
         auto *page = tool.window->findChild<KizuPage *>();
         QVERIFY(!page->DataWriteArmed && !page->DataWriteReady);
@@ -282,7 +264,7 @@ private slots:
         find<QComboBox>(tool, "KizuAddress")->setCurrentIndex(2); // "2C", its edits empty
         find<QComboBox>(tool, "KizuLine")->setCurrentIndex(0);    // "Even"
         QTest::mouseClick(tool.ctl<QPushButton>("KizuWrite"), Qt::LeftButton);
-        QCOMPARE(sent(tool), (QList<QByteArray>{frame("31 36 12 00 C0"), frame("21 36 17 00 C4 00 10 00 22")}));
+        QCOMPARE(sent(tool), (QList<QByteArray>{CommandBytes("31 36 12 00 C0"), CommandBytes("21 36 17 00 C4 00 10 00 22")}));
         QCOMPARE(find<QLineEdit>(tool, "CH")->text(), QStringLiteral("0010"));
         QCOMPARE(find<QLineEdit>(tool, "CV")->text(), QStringLiteral("0022"));
     }
@@ -293,7 +275,7 @@ private slots:
         start(tool);
         QTest::mouseClick(find<QCheckBox>(tool, "VRevKF"), Qt::LeftButton);
         QTest::mouseClick(find<QCheckBox>(tool, "VRevKF"), Qt::LeftButton);
-        QCOMPARE(sent(tool), (QList<QByteArray>{frame("21 1D 04 01"), frame("21 1D 04 00")}));
+        QCOMPARE(sent(tool), (QList<QByteArray>{CommandBytes("21 1D 04 01"), CommandBytes("21 1D 04 00")}));
     }
 
     void errorReplyShowsTheBoxAndStopsTheChain()
@@ -302,7 +284,7 @@ private slots:
         start(tool);
         QTest::mouseClick(tool.ctl<QPushButton>("KizuEEP_Read"), Qt::LeftButton);
         answerPair(tool, 0x0001, 0x0002);
-        reply(tool, "36 12 00 C2 00 03 00 04", 0x15);
+        tool.feedReply("36 12 00 C2 00 03 00 04", 0x15);
         QCOMPARE(tool.dialogs.texts(), QStringList{QStringLiteral(" Error ")});
         QCOMPARE(tool.dialogs.messages.first().caption, QStringLiteral("ERR"));
         QCOMPARE(sent(tool).size(), 2);
@@ -327,11 +309,11 @@ private slots:
         QVERIFY(tool.ctl<QPushButton>("KizuRead")->isEnabled());
         tool.line->clearWrites();
         // A late pair reply after Cancel neither fills a row nor goes on reading.
-        reply(tool, "36 12 00 C2 00 07 00 08");
+        tool.feedReply("36 12 00 C2 00 07 00 08");
         QCOMPARE(find<QLineEdit>(tool, "BH")->text(), QString());
         QVERIFY(sent(tool).isEmpty());
         find<QLineEdit>(tool, "AV")->setText(QStringLiteral("0003"));
-        QCOMPARE(sent(tool), QList<QByteArray>{frame("21 36 17 00 C0 00 01 00 03")});
+        QCOMPARE(sent(tool), QList<QByteArray>{CommandBytes("21 36 17 00 C0 00 01 00 03")});
     }
 
     void leavingThePageReleasesAStuckRead()

@@ -22,33 +22,6 @@ using namespace h7q8::test;
 
 namespace {
 
-// Command bytes 1..14 of one frame from hex text; the rest of the frame is zero.
-QByteArray frame(const char *hex)
-{
-    QByteArray b = Bytes(hex);
-    b.resize(14, '\0');
-    return b;
-}
-
-QList<QByteArray> frames(const QStringList &hex)
-{
-    QList<QByteArray> out;
-    for (const QString &h : hex)
-        out << frame(h.toLatin1().constData());
-    return out;
-}
-
-// Feeds a reply with status `status`, then reply bytes 2.. as hex.
-void reply(Tool &tool, const char *hex, std::uint8_t status = 0xA0)
-{
-    QByteArray r;
-    r.append(char(status));
-    r.append(Bytes(hex));
-    r.resize(15, '\0');
-    tool.line->feed(BuildReplyFrame(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t *>(r.constData()), 15)));
-}
-
 void enterServiceMode(QWidget &window)
 {
     window.findChild<QLineEdit *>(QStringLiteral("pwl"))->setText(QStringLiteral("wmek"));
@@ -66,8 +39,8 @@ void start(Tool &tool)
     QCOMPARE(tool.line->commands(3).last(), Bytes("31 0A 01"));
     tool.answer({0x40, 0x00});
     tool.answer({0x00, 0x00});
-    reply(tool, "53 20");
-    reply(tool, "5B 00 00");
+    tool.feedReply("53 20");
+    tool.feedReply("5B 00 00");
     QCOMPARE(tool.seq().TransferStep, 0);
     tool.line->clearWrites();
     tool.dialogs.clear();
@@ -251,11 +224,11 @@ private slots:
         QVERIFY(!tool.ctl<QWidget>("Panel5")->isEnabled());
         tool.answer({0x40, 0x00});
         tool.answer({0x00, 0x00});
-        reply(tool, "53 3C");
-        reply(tool, "5B 00 02");
+        tool.feedReply("53 3C");
+        tool.feedReply("5B 00 02");
         QCOMPARE(tool.seq().TransferStep, 0);
         QCOMPARE(tool.line->commands(14),
-                 frames({"31 0A 01", "31 0A 40", "31 53", "31 5B"}));
+                 CommandList({"31 0A 01", "31 0A 40", "31 53", "31 5B"}));
         QCOMPARE(tool.line->frames().at(2), CommandFrame({0x31, 0x53}, 1, 2));
         QCOMPARE(tool.ctl<QLineEdit>("BiasNum")->text(), QStringLiteral("3C"));
         QCOMPARE(tool.ctl<RadioGroup>("langu_sel")->itemIndex(), 2);
@@ -308,7 +281,7 @@ private slots:
         start(tool);
         click(tool.ctl<QPushButton>("IRISAdjustSet"));
         tool.answer();          // digital zoom off: enters iris adjustment
-        reply(tool, "48 03 00"); // entered
+        tool.feedReply("48 03 00"); // entered
         COMPARE_PHASE(phaseOf(tool), IRIS_ACTIVE);
         auto *bias = tool.ctl<QLineEdit>("BiasNum");
         bias->selectAll();
@@ -319,7 +292,7 @@ private slots:
         auto *spin = tool.ctl<SpinButton>("BiasSpinButton");
         click(down ? spin->downButton() : spin->upButton());
         QCOMPARE(bias->text(), after);
-        QCOMPARE(tool.line->commands(14), frames(sent));
+        QCOMPARE(tool.line->commands(14), CommandList(sent));
         QVERIFY(tool.dialogs.messages.isEmpty());
     }
 
@@ -329,7 +302,7 @@ private slots:
         start(tool);
         click(tool.ctl<QPushButton>("IRISAdjustSet"));
         tool.answer();
-        reply(tool, "48 03 00");
+        tool.feedReply("48 03 00");
         tool.line->clearWrites();
         auto *bias = tool.ctl<QLineEdit>("BiasNum");
         bias->setFocus();
@@ -338,7 +311,7 @@ private slots:
         QTest::keyClicks(bias, "a");
         QVERIFY(tool.line->writes.isEmpty());
         QTest::keyClicks(bias, "5");
-        QCOMPARE(tool.line->commands(14), frames({"21 53 A5"}));
+        QCOMPARE(tool.line->commands(14), CommandList({"21 53 A5"}));
         QCOMPARE(tool.line->frames().first(), CommandFrame({0x21, 0x53, 0xA5}, 1, 3));
         // Its echo changes nothing and sends nothing.
         tool.answer();
@@ -352,7 +325,7 @@ private slots:
         start(tool);
         click(tool.ctl<QPushButton>("IRISAdjustSet"));
         tool.answer();
-        reply(tool, "48 03 00");
+        tool.feedReply("48 03 00");
         tool.line->clearWrites();
         auto *bias = tool.ctl<QLineEdit>("BiasNum");
         bias->selectAll();
@@ -368,7 +341,7 @@ private slots:
         start(tool);
         click(tool.ctl<QPushButton>("IRISAdjustSet"));
         tool.answer();
-        reply(tool, "48 03 00");
+        tool.feedReply("48 03 00");
         tool.line->clearWrites();
         auto *bias = tool.ctl<QLineEdit>("BiasNum");
         bias->setText(QStringLiteral("Z1"));
@@ -390,16 +363,16 @@ private slots:
         COMPARE_PHASE(phaseOf(tool), IDLE);
 
         click(tool.ctl<QPushButton>("IRISAdjustSet"));
-        QCOMPARE(tool.line->commands(14), frames({"21 45 06 00"}));
+        QCOMPARE(tool.line->commands(14), CommandList({"21 45 06 00"}));
         QCOMPARE(tool.line->frames().last(), CommandFrame({0x21, 0x45, 0x06, 0x00}, 1, 4));
         COMPARE_PHASE(phaseOf(tool), IRIS_WAIT);
 
         tool.answer(); // kind 6 after a write on the Line page
-        QCOMPARE(tool.line->commands(14), frames({"21 45 06 00", "21 48 03 00"}));
+        QCOMPARE(tool.line->commands(14), CommandList({"21 45 06 00", "21 48 03 00"}));
         QCOMPARE(tool.line->frames().last(), CommandFrame({0x21, 0x48, 0x03, 0x00}, 1, 4));
         COMPARE_PHASE(phaseOf(tool), IRIS_WAIT);
 
-        reply(tool, "48 03 00");
+        tool.feedReply("48 03 00");
         COMPARE_PHASE(phaseOf(tool), IRIS_ACTIVE);
         QCOMPARE(tool.line->commands(14).size(), 2);
 
@@ -408,11 +381,11 @@ private slots:
         QCOMPARE(tool.line->commands(14).size(), 2);
 
         click(tool.ctl<QPushButton>("IRISAdjustExit"));
-        QCOMPARE(tool.line->commands(14), frames({"21 45 06 00", "21 48 03 00", "21 48 03 01"}));
+        QCOMPARE(tool.line->commands(14), CommandList({"21 45 06 00", "21 48 03 00", "21 48 03 01"}));
         QCOMPARE(tool.line->frames().last(), CommandFrame({0x21, 0x48, 0x03, 0x01}, 1, 4));
         COMPARE_PHASE(phaseOf(tool), IRIS_ACTIVE);
 
-        reply(tool, "48 03 01");
+        tool.feedReply("48 03 01");
         COMPARE_PHASE(phaseOf(tool), IDLE);
         QCOMPARE(tool.line->commands(14).size(), 3);
         QVERIFY(tool.dialogs.messages.isEmpty());
@@ -430,10 +403,10 @@ private slots:
         COMPARE_PHASE(phaseOf(tool), LENS_RUNNING);
         tool.answer(); // 0x46
         COMPARE_PHASE(phaseOf(tool), LENS_RUNNING);
-        reply(tool, "45 04 01");
+        tool.feedReply("45 04 01");
         COMPARE_PHASE(phaseOf(tool), IDLE);
         QCOMPARE(tool.line->commands(14),
-                 frames({"21 45 06 00", "21 45 04 00", "21 46", "21 45 04 01"}));
+                 CommandList({"21 45 06 00", "21 45 04 00", "21 46", "21 45 04 01"}));
         const QList<QByteArray> sent = tool.line->frames();
         QCOMPARE(sent.at(2), CommandFrame({0x21, 0x46}, 1, 2));
         QCOMPARE(sent.at(3), CommandFrame({0x21, 0x45, 0x04, 0x01}, 1, 4));
@@ -463,7 +436,7 @@ private slots:
         tool.link().send(std::span<const std::uint8_t>(
             reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())));
         tool.line->clearWrites();
-        reply(tool, answer.toLatin1().constData(), std::uint8_t(status));
+        tool.feedReply(answer.toLatin1().constData(), std::uint8_t(status));
         QVERIFY(tool.line->writes.isEmpty());
         COMPARE_PHASE(phaseOf(tool), IDLE);
         QVERIFY(tool.dialogs.messages.isEmpty());
@@ -496,7 +469,7 @@ private slots:
         COMPARE_PHASE(phaseOf(tool), IDLE);
         tool.line->clearWrites();
         click(tool.ctl<QPushButton>("AdjustGo"));
-        QCOMPARE(tool.line->commands(14), frames({"21 45 06 00"}));
+        QCOMPARE(tool.line->commands(14), CommandList({"21 45 06 00"}));
     }
 
     void cancelKeepsAnEnteredIrisAdjustment()
@@ -505,12 +478,12 @@ private slots:
         start(tool);
         click(tool.ctl<QPushButton>("IRISAdjustSet"));
         tool.answer();
-        reply(tool, "48 03 00");
+        tool.feedReply("48 03 00");
         click(tool.ctl<QPushButton>("CancelPush"));
         COMPARE_PHASE(phaseOf(tool), IRIS_ACTIVE);
         tool.line->clearWrites();
         click(tool.ctl<QPushButton>("IRISAdjustExit"));
-        QCOMPARE(tool.line->commands(14), frames({"21 48 03 01"}));
+        QCOMPARE(tool.line->commands(14), CommandList({"21 48 03 01"}));
     }
 
     void leavingThePageReleasesAWaitingStep()
@@ -528,7 +501,7 @@ private slots:
         // An entered iris adjustment is kept, to be left with Exit.
         click(tool.ctl<QPushButton>("IRISAdjustSet"));
         tool.answer();
-        reply(tool, "48 03 00");
+        tool.feedReply("48 03 00");
         tool.showPage(PageEasy);
         tool.finishLoad();
         tool.showPage(PageLine);
@@ -548,7 +521,7 @@ private slots:
         tool.link().send({0x21, 0x45, 0x06, 0x00});
         tool.line->clearWrites();
         tool.answer();
-        QCOMPARE(tool.line->commands(14), frames({"31 45 00"}));
+        QCOMPARE(tool.line->commands(14), CommandList({"31 45 00"}));
     }
 
     // The simulated camera's part on its own: command bytes in, reply bytes out.
@@ -616,11 +589,11 @@ private slots:
         QCOMPARE(tool.ctl<QLineEdit>("BiasNum")->text(), QStringLiteral("20"));
 
         click(tool.ctl<QPushButton>("IRISAdjustSet"));
-        QCOMPARE(camera->commands(), frames({"21 45 06 00"}));
+        QCOMPARE(camera->commands(), CommandList({"21 45 06 00"}));
         COMPARE_PHASE(phaseOf(tool), IRIS_WAIT);
 
         QVERIFY(camera->deliver());
-        QCOMPARE(camera->commands(), frames({"21 45 06 00", "21 48 03 00"}));
+        QCOMPARE(camera->commands(), CommandList({"21 45 06 00", "21 48 03 00"}));
         // The camera has entered the mode; the page waits for its echo.
         QVERIFY(tool.line().irisAdjusting);
         COMPARE_PHASE(phaseOf(tool), IRIS_WAIT);
@@ -647,7 +620,7 @@ private slots:
 
         click(tool.ctl<QPushButton>("IRISAdjustExit"));
         QCOMPARE(camera->commands(),
-                 frames({"21 45 06 00", "21 48 03 00", "21 53 21", "21 53 22", "21 53 1C", "21 48 03 01"}));
+                 CommandList({"21 45 06 00", "21 48 03 00", "21 53 21", "21 53 22", "21 53 1C", "21 48 03 01"}));
         COMPARE_PHASE(phaseOf(tool), IRIS_ACTIVE);
         QVERIFY(!tool.line().irisAdjusting);
         QVERIFY(camera->deliver());
@@ -675,7 +648,7 @@ private slots:
         QStringList expected;
         for (const Step &step : steps) {
             expected << QString::fromLatin1(step.sent);
-            QCOMPARE(camera->commands(), frames(expected));
+            QCOMPARE(camera->commands(), CommandList(expected));
             COMPARE_PHASE(phaseOf(tool), step.phase);
             QVERIFY(camera->deliver());
         }

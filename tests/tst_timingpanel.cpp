@@ -25,32 +25,6 @@ using namespace h7q8::test;
 
 namespace {
 
-QByteArray frame(const char *hex)
-{
-    QByteArray b = Bytes(hex);
-    b.resize(14, '\0');
-    return b;
-}
-
-QList<QByteArray> frames(const QStringList &hex)
-{
-    QList<QByteArray> out;
-    for (const QString &h : hex)
-        out << frame(h.toLatin1().constData());
-    return out;
-}
-
-// Feeds a reply with status 0xA0, then reply bytes 2.. as hex.
-void reply(Tool &tool, const char *hex)
-{
-    QByteArray r;
-    r.append(char(0xA0));
-    r.append(Bytes(hex));
-    r.resize(15, '\0');
-    tool.line->feed(BuildReplyFrame(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t *>(r.constData()), 15)));
-}
-
 void send(Tool &tool, const char *hex)
 {
     const QByteArray bytes = Bytes(hex);
@@ -225,7 +199,7 @@ private slots:
         Tool tool;
         start(tool);
         tool.window->findChild<RadioGroup *>(group)->button(item)->click();
-        QCOMPARE(sent(tool), frames({expected}));
+        QCOMPARE(sent(tool), CommandList({expected}));
         const QByteArray bytes = Bytes(expected.toLatin1().constData());
         QCOMPARE(tool.line->frames().first(),
                  CommandFrame({0x21, 0x37, std::uint8_t(bytes[2]), std::uint8_t(item), 0x01}, 1, 5));
@@ -239,7 +213,7 @@ private slots:
         pwm->setText(QStringLiteral("7"));
         QVERIFY(tool.line->writes.isEmpty());
         pwm->setText(QStringLiteral("7f"));
-        QCOMPARE(sent(tool), frames({"21 43 7F 01"}));
+        QCOMPARE(sent(tool), CommandList({"21 43 7F 01"}));
         QCOMPARE(tool.line->frames().first(), CommandFrame({0x21, 0x43, 0x7F, 0x01}, 1, 4));
     }
 
@@ -272,7 +246,7 @@ private slots:
         auto *spin = tool.ctl<SpinButton>("CSpinButton5");
         up ? spin->upButton()->click() : spin->downButton()->click();
         QCOMPARE(pwm->text(), after);
-        QCOMPARE(sent(tool), frames(expected));
+        QCOMPARE(sent(tool), CommandList(expected));
     }
 
     void delaysSendWhenAllFourHoldADigit()
@@ -280,7 +254,7 @@ private slots:
         Tool tool;
         start(tool);
         setDelays(tool, QStringLiteral("3A0F")); // rg_delay, rg_width, shp_delay, shd_delay
-        QCOMPARE(sent(tool), frames({"21 42 AF 03 01"}));
+        QCOMPARE(sent(tool), CommandList({"21 42 AF 03 01"}));
         QCOMPARE(tool.line->frames().first(), CommandFrame({0x21, 0x42, 0xAF, 0x03, 0x01}, 1, 5));
 
         // One cleared: typing into another sends nothing until all four are full.
@@ -291,7 +265,7 @@ private slots:
         QVERIFY(tool.line->writes.isEmpty());
         edit(tool, "shp_delay")->setText(QStringLiteral("c"));
         settle();
-        QCOMPARE(sent(tool), frames({"21 42 5F C3 01"}));
+        QCOMPARE(sent(tool), CommandList({"21 42 5F C3 01"}));
     }
 
     void delayBytes_data()
@@ -348,7 +322,7 @@ private slots:
         for (const char *name : DELAYS)
             shown += edit(tool, name)->text();
         QCOMPARE(shown, after);
-        QCOMPARE(sent(tool), frames(expected));
+        QCOMPARE(sent(tool), CommandList(expected));
     }
 
     void textsThatAreNotNumbersAreNotSent()
@@ -402,7 +376,7 @@ private slots:
         tool.answer();
         tool.line->clearWrites();
         tool.window->findChild<QPushButton *>(button)->click();
-        QCOMPARE(sent(tool), frames({expected}));
+        QCOMPARE(sent(tool), CommandList({expected}));
         const QByteArray bytes = Bytes(expected.toLatin1().constData());
         QCOMPARE(tool.line->frames().first(),
                  CommandFrame({std::uint8_t(bytes[0]), std::uint8_t(bytes[1]), std::uint8_t(bytes[2]),
@@ -436,13 +410,13 @@ private slots:
         QVERIFY(wbSel->isChecked());
         QVERIFY(ownEnabled(pre32));
         wbSel->click();
-        QCOMPARE(sent(tool), frames({"21 1B 00 01"}));
+        QCOMPARE(sent(tool), CommandList({"21 1B 00 01"}));
         tool.answer();
         QVERIFY(!ownEnabled(pre32));
         QVERIFY(!ownEnabled(pre56));
         tool.line->clearWrites();
         wbSel->click();
-        QCOMPARE(sent(tool), frames({"21 1B 00 00"}));
+        QCOMPARE(sent(tool), CommandList({"21 1B 00 00"}));
         QCOMPARE(tool.line->frames().first(), CommandFrame({0x21, 0x1B, 0x00, 0x00}, 1, 4));
         tool.answer();
         QVERIFY(ownEnabled(pre32));
@@ -454,7 +428,7 @@ private slots:
         Tool tool;
         start(tool);
         send(tool, "31 1B 00");
-        reply(tool, "1B 00 01"); // AWB
+        tool.feedReply("1B 00 01"); // AWB
         QVERIFY(!tool.ctl<QCheckBox>("wb_sel")->isChecked());
         QVERIFY(!ownEnabled(tool.ctl<QWidget>("pre_32")));
         QVERIFY(!ownEnabled(tool.ctl<QWidget>("pre_56")));
@@ -474,7 +448,7 @@ private slots:
         tool.ctl<TrackBar>("CromaBY")->setValue(0x34);
         QVERIFY(tool.line->writes.isEmpty());
         t->fire();
-        QCOMPARE(sent(tool), frames({"21 0B 2B 34 12"}));
+        QCOMPARE(sent(tool), CommandList({"21 0B 2B 34 12"}));
         QCOMPARE(tool.line->frames().first(), CommandFrame({0x21, 0x0B, 0x2B, 0x34, 0x12}, 1, 5));
         QCOMPARE(edit(tool, "RY_Gain")->text(), QStringLiteral("18"));
         QCOMPARE(edit(tool, "BY_Gain")->text(), QStringLiteral("52"));
@@ -523,7 +497,7 @@ private slots:
         auto *t = tool.window->findChild<BarTimer *>(timerName);
         QVERIFY(t->isArmed());
         t->fire();
-        QCOMPARE(sent(tool), frames({expected}));
+        QCOMPARE(sent(tool), CommandList({expected}));
         const QByteArray bytes = Bytes(expected.toLatin1().constData());
         QCOMPARE(tool.window->shared().RegisterImage[std::size_t(reg)], (std::uint8_t(bytes[3]) << 8) | std::uint8_t(bytes[4]));
         QCOMPARE(edit(tool, (bar + QStringLiteral("_DATA")).toLatin1().constData())->text(), display);
@@ -566,7 +540,7 @@ private slots:
         tool.line->clearWrites();
         timer(tool, "TimerRYP")->fire();
         timer(tool, "Timercrm")->fire();
-        QCOMPARE(sent(tool), frames({"21 0B 2C 01 03", "21 0B 2B 00 07"}));
+        QCOMPARE(sent(tool), CommandList({"21 0B 2C 01 03", "21 0B 2B 00 07"}));
     }
 
     void decodedChromaIsWrittenBackAfterTheLoad()
@@ -576,8 +550,8 @@ private slots:
         Tool tool;
         start(tool);
         tool.ctl<QAction>("ReLoad")->trigger();
-        QCOMPARE(sent(tool).last(), frame("31 0A 01"));
-        reply(tool, "0A 2B 56 78"); // the register the reply names is 0x2B
+        QCOMPARE(sent(tool).last(), CommandBytes("31 0A 01"));
+        tool.feedReply("0A 2B 56 78"); // the register the reply names is 0x2B
         QCOMPARE(tool.ctl<TrackBar>("CromaBY")->value(), 0x56);
         QCOMPARE(tool.ctl<TrackBar>("CromaRY")->value(), 0x78);
         auto *t = timer(tool, "Timercrm");
@@ -587,7 +561,7 @@ private slots:
         tool.finishLoad();
         tool.line->clearWrites();
         t->fire();
-        QCOMPARE(sent(tool), frames({"21 0B 2B 56 78"}));
+        QCOMPARE(sent(tool), CommandList({"21 0B 2B 56 78"}));
     }
 
     void decodedValuesRunTheHandlersOnce()
@@ -597,30 +571,30 @@ private slots:
         start(tool);
         send(tool, "31 42");
         tool.line->clearWrites();
-        reply(tool, "42 AF 03");
+        tool.feedReply("42 AF 03");
         settle();
         QCOMPARE(edit(tool, "rg_width")->text(), QStringLiteral("A"));
         QCOMPARE(edit(tool, "shd_delay")->text(), QStringLiteral("F"));
         QCOMPARE(edit(tool, "shp_delay")->text(), QStringLiteral("0"));
         QCOMPARE(edit(tool, "rg_delay")->text(), QStringLiteral("3"));
-        QCOMPARE(sent(tool), frames({"21 42 AF 03 01"}));
+        QCOMPARE(sent(tool), CommandList({"21 42 AF 03 01"}));
 
         send(tool, "31 43");
         tool.line->clearWrites();
-        reply(tool, "43 9C");
+        tool.feedReply("43 9C");
         QCOMPARE(edit(tool, "pwm_ref")->text(), QStringLiteral("9C"));
-        QCOMPARE(sent(tool), frames({"21 43 9C 01"}));
+        QCOMPARE(sent(tool), CommandList({"21 43 9C 01"}));
 
         send(tool, "31 37 01");
         tool.line->clearWrites();
-        reply(tool, "37 01 01");
+        tool.feedReply("37 01 01");
         QCOMPARE(tool.ctl<RadioGroup>("sync_disp_sel")->itemIndex(), 1);
-        QCOMPARE(sent(tool), frames({"21 37 01 01 01"}));
+        QCOMPARE(sent(tool), CommandList({"21 37 01 01 01"}));
 
         // The same values again change nothing and send nothing.
         send(tool, "31 42");
         tool.line->clearWrites();
-        reply(tool, "42 AF 03");
+        tool.feedReply("42 AF 03");
         settle();
         QVERIFY(tool.line->writes.isEmpty());
     }
@@ -631,7 +605,7 @@ private slots:
         start(tool);
         tool.ctl<QAction>("ReLoad")->trigger();
         tool.line->clearWrites();
-        reply(tool, "42 12 34"); // answers step 0 as if it were the delays
+        tool.feedReply("42 12 34"); // answers step 0 as if it were the delays
         QCOMPARE(edit(tool, "rg_width")->text(), QStringLiteral("1"));
         tool.finishLoad();
         settle();

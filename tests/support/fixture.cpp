@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace h7q8::test {
@@ -44,6 +45,53 @@ int Tool::finishLoad(int limit)
 void Tool::showPage(int kind)
 {
     ctl<QTabWidget>("PageControl1")->setCurrentIndex(kind);
+}
+
+void Tool::feedReply(const char *hex, std::uint8_t status)
+{
+    QByteArray r;
+    r.append(char(status));
+    r.append(Bytes(hex));
+    r.resize(15, '\0');
+    line->feed(BuildReplyFrame(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t *>(r.constData()), 15)));
+}
+
+void Tool::enterServiceMode()
+{
+    ctl<QLineEdit>("pwl")->setText(QStringLiteral("wmek"));
+}
+
+void Tool::startOn(int kind, bool serviceMode)
+{
+    window->show();
+    finishLoad();
+    if (serviceMode)
+        enterServiceMode();
+    showPage(kind);
+    finishLoad();
+    line->clearWrites();
+    dialogs.clear();
+}
+
+QByteArray CommandBytes(const char *hex)
+{
+    QByteArray b = Bytes(hex);
+    b.resize(14, '\0');
+    return b;
+}
+
+QByteArray CommandBytes(const QString &hex)
+{
+    return CommandBytes(hex.toLatin1().constData());
+}
+
+QList<QByteArray> CommandList(const QStringList &hex)
+{
+    QList<QByteArray> out;
+    for (const QString &h : hex)
+        out << CommandBytes(h);
+    return out;
 }
 
 } // namespace h7q8::test

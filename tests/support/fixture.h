@@ -43,6 +43,19 @@ struct Tool {
     int finishLoad(int limit = 64);
     // Shows the page `kind` as a user's tab click does.
     void showPage(int kind);
+    // Feeds a reply frame: reply byte 1 `status`, then reply bytes 2.. from hex text.
+    void feedReply(const char *hex, std::uint8_t status = 0xA0);
+    // Types the service code, so the factory pages show.
+    void enterServiceMode();
+    // The window shown, the Easy load answered, service mode entered when asked,
+    // the page `kind` shown and its load answered; the line's record and the
+    // dialogs cleared.
+    void startOn(int kind, bool serviceMode = true);
 };
+
+// Command bytes 1..14 of one frame from hex text; the rest of the frame is zero.
+QByteArray CommandBytes(const char *hex);
+QByteArray CommandBytes(const QString &hex);
+QList<QByteArray> CommandList(const QStringList &hex);
 
 } // namespace h7q8::test

@@ -24,6 +24,8 @@
 #include "service/copypage.h"
 #include "sim/cameramodel.h"
 
+#include "benchkit.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -54,33 +56,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto BYTE_TIME = std::chrono::microseconds(1042); // 10 bits at 9600 baud
+using namespace h7q8::bench;
 constexpr int COPY_COMMANDS = h7q8::camerafile::WORDS;
-
-double Ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void SetRaw(int fd)
-{
-    termios tio{};
-    tcgetattr(fd, &tio);
-    cfmakeraw(&tio);
-    cfsetispeed(&tio, B9600);
-    cfsetospeed(&tio, B9600);
-    tcsetattr(fd, TCSANOW, &tio);
-}
 
 // The camera on the master end of a fresh pseudo-terminal, on its own thread.
 class PacedCamera

@@ -15,6 +15,8 @@
 #include "sim/cameramodel.h"
 #include "link/frame.h"
 
+#include "benchkit.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -41,35 +43,10 @@ extern char **environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto BYTE_TIME = std::chrono::microseconds(1042); // 10 bits at 9600 baud
+using namespace h7q8::bench;
 constexpr auto QUIET_END = std::chrono::milliseconds(500);  // no command for this long: the load is over
 // A whole-EEPROM restore with its read-back is 2047 round trips: about 81 s on the wire.
 constexpr auto SESSION_LIMIT = std::chrono::seconds(300);
-
-double Ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void SetRaw(int fd)
-{
-    termios tio{};
-    tcgetattr(fd, &tio);
-    cfmakeraw(&tio);
-    cfsetispeed(&tio, B9600);
-    cfsetospeed(&tio, B9600);
-    tcsetattr(fd, TCSANOW, &tio);
-}
 
 struct Session {
     bool ok = false;

@@ -16,6 +16,8 @@
 #include "sim/simtransport.h"
 #include "ui/dialogs.h"
 
+#include "benchkit.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 
@@ -25,15 +27,9 @@
 #include <vector>
 
 using namespace h7q8;
+using h7q8::bench::Median;
 
 namespace {
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Runs `loads` Easy page loads one after another; microseconds per round trip.
 double Block(TFH7Q3 &window, int loads, int stepsPerLoad)

@@ -11,6 +11,7 @@
 #include "sim/simtransport.h"
 #include "support/faketransport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace h7q8;
 
@@ -32,6 +35,10 @@ public:
     std::function<bool(int)> lose = [](int) { return false; };
     sim::CameraModel model;
     int commands = 0;
+    QList<QByteArray> sent; // every frame written, in order
+    bool answerResets = true;
+    // What the line does when a reset frame (0xF1) is written to it.
+    enum class OnReset { Pass, Refuse, Unplug } onReset = OnReset::Pass;
 
     bool open(const QString &, int) override { return m_open = true; }
     void close() override { m_open = false; }
@@ -41,10 +48,25 @@ public:
     bool write(const QByteArray &bytes) override
     {
         ++commands;
+        sent << bytes;
+        const bool reset = bytes.size() > 1 && std::uint8_t(bytes[1]) == 0xF1;
+        if (reset && onReset == OnReset::Refuse)
+            return false;
+        if (reset && onReset == OnReset::Unplug) {
+            // As the serial port reports it: closed, and said from the event loop.
+            m_open = false;
+            QTimer::singleShot(0, this, [this] { emit lineLost(QStringLiteral("adapter unplugged")); });
+            return true;
+        }
         const QByteArray answer = model.receive(bytes);
-        if (!answer.isEmpty() && !lose(commands))
+        if (!answer.isEmpty() && !lose(commands) && (answerResets || !reset))
             QTimer::singleShot(0, this, [this, answer] { emit bytesArrived(answer); });
         return true;
+    }
+    int resetsSent() const
+    {
+        return int(std::count_if(sent.begin(), sent.end(),
+                                 [](const QByteArray &f) { return f.size() > 1 && std::uint8_t(f[1]) == 0xF1; }));
     }
 
 private:
@@ -98,6 +120,61 @@ void WriteAll(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The environment of a child with no display at all: what a script on a
+// headless bench has.
+QProcessEnvironment Headless()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+// h7q8-camsim on its pseudo-terminal, unpaced: the real serial path without
+// 40 s of wire time per copy.
+struct Camsim {
+    QProcess process;
+    QString device;
+
+    bool start(const QStringList &options)
+    {
+        process.setProcessEnvironment(Headless());
+        process.start(qEnvironmentVariable("H7Q8_CAMSIM"), QStringList{"--us-per-byte", "0"} + options);
+        if (!process.waitForStarted(5000))
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!process.canReadLine() && clock.elapsed() < 5000)
+            process.waitForReadyRead(100);
+        device = QString::fromLocal8Bit(process.readLine()).trimmed();
+        return !device.isEmpty();
+    }
+    ~Camsim()
+    {
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+    }
+};
+
+// The installed tool as a script runs it, with no display.
+Run Tool(const QStringList &words)
+{
+    Run run;
+    QProcess p;
+    p.setProcessEnvironment(Headless());
+    p.start(qEnvironmentVariable("H7Q8_TOOL"), words);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return run; // code -1: it hung
+    }
+    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
 }
 
 } // namespace
@@ -308,33 +385,166 @@ private slots:
         QVERIFY2(run.out.contains("refused"), qPrintable(run.out));
     }
 
+    // The reset is the file's own end record, sent once; the camera restarts and
+    // need not answer it, but a line that fails under it fails the restore.
+    void resetAtTheEndOfARestore_data()
+    {
+        using OnReset = LossyCamera::OnReset;
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<int>("onReset");
+        QTest::addColumn<bool>("verify");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        const QString notVerified = "restore: 1 words written, camera reset, not verified\n";
+        const QString verified = "restore: 1 words written, camera reset, verified\n";
+        const QString refused =
+            "restore failed: 1 words written, resetting the camera: the line refused the reset: lossy camera\n";
+        const QString lost =
+            "restore failed: 1 words written, resetting the camera: the line to the camera was lost: "
+            "adapter unplugged\n";
+        QTest::newRow("answered") << true << int(OnReset::Pass) << false << int(ExitOk) << notVerified;
+        QTest::newRow("not answered") << false << int(OnReset::Pass) << false << int(ExitOk) << notVerified;
+        QTest::newRow("not answered, verified") << false << int(OnReset::Pass) << true << int(ExitOk) << verified;
+        QTest::newRow("write refused") << true << int(OnReset::Refuse) << false << int(ExitCamera) << refused;
+        QTest::newRow("write refused, verify asked") << true << int(OnReset::Refuse) << true << int(ExitCamera) << refused;
+        QTest::newRow("line lost") << true << int(OnReset::Unplug) << false << int(ExitCamera) << lost;
+        QTest::newRow("line lost, verify asked") << true << int(OnReset::Unplug) << true << int(ExitCamera) << lost;
+    }
+    void resetAtTheEndOfARestore()
+    {
+        QFETCH(bool, answered);
+        QFETCH(int, onReset);
+        QFETCH(bool, verify);
+        QFETCH(int, code);
+        QFETCH(QString, out);
+        const QString file = path("reset.dat");
+        WriteAll(file, Line("210C00101234000000000000000000") + Line(END));
+        LossyCamera camera;
+        camera.answerResets = answered;
+        camera.onReset = LossyCamera::OnReset(onReset);
+        QStringList words{"restore", file, "--timeout", "3000"};
+        if (!verify)
+            words << "--no-verify";
+        QElapsedTimer clock;
+        clock.start();
+        const Run run = RunJob(words, camera);
+        QCOMPARE(run.code, code);
+        QCOMPARE(run.out, out);
+        QCOMPARE(camera.resetsSent(), 1);
+        // The write, the reset, and the read-back only when it was asked for and the reset went.
+        QCOMPARE(camera.commands, 2 + (verify && code == ExitOk ? 1 : 0));
+        // No reply awaited: a silent camera costs no time-out and no retry.
+        QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(!run.err.contains("asked for again"), qPrintable(run.err));
+    }
+
+    // Every line goes out as its own 15 bytes with the 15th replaced by the
+    // camera id, the end record included, as the Copy page's PC->Camera(Single).
+    void restoreSendsTheFilesOwnBytes_data()
+    {
+        QTest::addColumn<QByteArray>("endLine");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QByteArray>("wordFrame");
+        QTest::addColumn<QByteArray>("endFrame");
+        const QByteArray word7 = test::Bytes("02 21 0C 00 10 12 34 00 00 00 00 00 00 00 00 07 03 E4 7A");
+        QTest::newRow("plain end record, id 1")
+            << Line(END) << "1" << test::Bytes("02 21 0C 00 10 12 34 00 00 00 00 00 00 00 00 01 03 44 79")
+            << test::Bytes("02 F1 00 00 00 00 00 00 00 00 00 00 00 00 00 01 03 45 C4");
+        QTest::newRow("end record with bytes of its own, id 7")
+            << Line("F1A55A00000000000000000000123C") << "7" << word7
+            << test::Bytes("02 F1 A5 5A 00 00 00 00 00 00 00 00 00 00 12 07 03 C1 58");
+        QTest::newRow("15th byte replaced by id 0")
+            << Line("F100000000000000000000000000FF") << "0"
+            << test::Bytes("02 21 0C 00 10 12 34 00 00 00 00 00 00 00 00 00 03 D4 78")
+            << test::Bytes("02 F1 00 00 00 00 00 00 00 00 00 00 00 00 00 00 03 D5 C5");
+    }
+    void restoreSendsTheFilesOwnBytes()
+    {
+        QFETCH(QByteArray, endLine);
+        QFETCH(QString, id);
+        QFETCH(QByteArray, wordFrame);
+        QFETCH(QByteArray, endFrame);
+        const QString file = path("own.dat");
+        WriteAll(file, Line("210C00101234000000000000000099") + endLine);
+        LossyCamera camera;
+        const Run run = RunJob({"restore", file, "--id", id, "--no-verify"}, camera);
+        QCOMPARE(run.code, int(ExitOk));
+        QCOMPARE(camera.sent, (QList<QByteArray>{wordFrame, endFrame}));
+    }
+
     // The real serial path: the command-line tool against h7q8-camsim on a pty.
     void overPseudoTerminal()
     {
-        const QString camsimProgram = qEnvironmentVariable("H7Q8_CAMSIM");
-        const QString toolProgram = qEnvironmentVariable("H7Q8_TOOL");
-        QVERIFY(!camsimProgram.isEmpty() && !toolProgram.isEmpty());
-        QProcess camsim;
-        // Unpaced: the real serial path, without 40 s of wire time per copy.
-        camsim.start(camsimProgram, {"--us-per-byte", "0"});
-        QVERIFY(camsim.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(camsim.canReadLine(), 5000);
-        const QString device = QString::fromLocal8Bit(camsim.readLine()).trimmed();
+        Camsim camsim;
+        QVERIFY(camsim.start({}));
         const QString file = path("pty.dat");
-        auto tool = [&](const QStringList &words) {
-            QProcess p;
-            p.start(toolProgram, words + QStringList{"--port", device, "--timeout", "2000"});
-            if (!p.waitForFinished(120000))
-                p.kill();
-            return p.exitCode();
-        };
-        QCOMPARE(tool({"backup", file}), int(ExitOk));
+        const QStringList port{"--port", camsim.device, "--timeout", "2000"};
+        QCOMPARE(Tool(QStringList{"backup", file} + port).code, int(ExitOk));
         QCOMPARE(ReadAll(file).size(), 32768);
-        QCOMPARE(tool({"verify", file}), int(ExitOk));
-        QCOMPARE(tool({"backup", file}), int(ExitUsage)); // kept without --force
-        camsim.terminate();
-        if (!camsim.waitForFinished(3000))
-            camsim.kill();
+        QCOMPARE(Tool(QStringList{"verify", file} + port).code, int(ExitOk));
+        QCOMPARE(Tool(QStringList{"backup", file} + port).code, int(ExitUsage)); // kept without --force
+    }
+
+    void restoreOverPseudoTerminal()
+    {
+        // Words a fresh camera does not hold, so the restore has to change it.
+        std::array<std::uint16_t, 0x400> words{};
+        for (int a = 0; a < 0x400; ++a)
+            words[std::size_t(a)] = std::uint16_t(a * 0x1D3 ^ 0xC33C);
+        const QString file = path("pty-restore.dat");
+        WriteAll(file, ExpectedFile(words));
+
+        Camsim camsim;
+        QVERIFY(camsim.start({}));
+        const QStringList port{"--port", camsim.device, "--timeout", "2000"};
+        const Run before = Tool(QStringList{"verify", file} + port);
+        QCOMPARE(before.code, int(ExitMismatch));
+        const Run restore = Tool(QStringList{"restore", file} + port);
+        QCOMPARE(restore.code, int(ExitOk));
+        QCOMPARE(restore.out, QStringLiteral("restore: 1023 words written, camera reset, verified\n"));
+        QVERIFY2(!restore.err.contains("asked for again"), qPrintable(restore.err));
+        const Run verify = Tool(QStringList{"verify", file} + port);
+        QCOMPARE(verify.code, int(ExitOk));
+        QCOMPARE(verify.out, QStringLiteral("verify: 1023 words equal to %1\n").arg(file));
+        // And the camera's copy is that file, byte for byte.
+        const QString copy = path("pty-restored.dat");
+        QCOMPARE(Tool(QStringList{"backup", copy} + port).code, int(ExitOk));
+        QCOMPARE(ReadAll(copy), ReadAll(file));
+    }
+
+    // A camera that never answers: each command fails after its tries, with
+    // exit code 1, in about timeout x tries and never hangs.
+    void lostRepliesOverPseudoTerminal_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("out");
+        const QString never = "no reply from the camera after 3 tries of 100 ms";
+        QTest::newRow("backup") << "backup"
+                                << "backup failed: reading the word at 0x000: " + never + "; %1 left as it was\n";
+        QTest::newRow("restore") << "restore" << "restore failed: writing the word at 0x000: " + never + "\n";
+        QTest::newRow("verify") << "verify" << "verify failed: reading the word at 0x000: " + never + "\n";
+    }
+    void lostRepliesOverPseudoTerminal()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, out);
+        const QString file = path("pty-lost.dat");
+        if (command == QLatin1String("backup"))
+            QFile::remove(file);
+        else
+            WriteAll(file, ExpectedFile(std::array<std::uint16_t, 0x400>{}));
+        Camsim camsim;
+        QVERIFY(camsim.start({"--fault", "lost"}));
+        QElapsedTimer clock;
+        clock.start();
+        const Run run = Tool({command, file, "--port", camsim.device, "--timeout", "100", "--retries", "2"});
+        QCOMPARE(run.code, int(ExitCamera));
+        QCOMPARE(run.out, out.contains("%1") ? out.arg(file) : out);
+        QVERIFY2(run.err.contains("3 replies did not come in time and were asked for again"), qPrintable(run.err));
+        // Three tries of 100 ms and the start of a process; far from a hang.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        if (command == QLatin1String("backup"))
+            QVERIFY(!QFile::exists(file));
     }
 };
 

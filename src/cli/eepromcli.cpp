@@ -148,7 +148,8 @@ int Backup(const EepromJob &job, EepromClient &client, QTextStream &out, QTextSt
     return ExitOk;
 }
 
-bool LoadRecords(const QString &path, std::vector<DataRecord> &records, QTextStream &out, const QString &what)
+bool LoadRecords(const QString &path, std::vector<DataRecord> &records, DataRecord &end, QTextStream &out,
+                 const QString &what)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -164,7 +165,7 @@ bool LoadRecords(const QString &path, std::vector<DataRecord> &records, QTextStr
         return false;
     }
     QString error;
-    records = StrictDataRecords(file.read(MOST + 1), error);
+    records = StrictDataRecords(file.read(MOST + 1), error, &end);
     if (records.empty()) {
         out << what << " refused: " << path << " is not a camera data file: " << error << "; nothing sent\n";
         return false;
@@ -175,7 +176,8 @@ bool LoadRecords(const QString &path, std::vector<DataRecord> &records, QTextStr
 int Restore(const EepromJob &job, EepromClient &client, QTextStream &out, QTextStream &err)
 {
     std::vector<DataRecord> records;
-    if (!LoadRecords(job.file, records, out, QStringLiteral("restore")))
+    DataRecord end;
+    if (!LoadRecords(job.file, records, end, out, QStringLiteral("restore")))
         return ExitBadFile;
     Progress progress(err, QStringLiteral("restore"), int(records.size()));
     int done = 0;
@@ -188,7 +190,11 @@ int Restore(const EepromJob &job, EepromClient &client, QTextStream &out, QTextS
         }
         progress.step(++done);
     }
-    client.reset();
+    QString why;
+    if (!client.sendReset(end.bytes, why)) {
+        out << "restore failed: " << records.size() << " words written, resetting the camera: " << why << "\n";
+        return ExitCamera;
+    }
     if (!job.verify) {
         out << "restore: " << records.size() << " words written, camera reset, not verified\n";
         return ExitOk;
@@ -202,7 +208,8 @@ int Restore(const EepromJob &job, EepromClient &client, QTextStream &out, QTextS
 int Verify(const EepromJob &job, EepromClient &client, QTextStream &out, QTextStream &err)
 {
     std::vector<DataRecord> records;
-    if (!LoadRecords(job.file, records, out, QStringLiteral("verify")))
+    DataRecord end;
+    if (!LoadRecords(job.file, records, end, out, QStringLiteral("verify")))
         return ExitBadFile;
     const auto expected = FileWords(records);
     const int verdict = Compare(client, expected, out, err, QStringLiteral("verify"));
@@ -299,7 +306,7 @@ EepromJob ParseEepromJob(const QStringList &arguments)
     return job;
 }
 
-std::vector<DataRecord> StrictDataRecords(const QByteArray &file, QString &error)
+std::vector<DataRecord> StrictDataRecords(const QByteArray &file, QString &error, DataRecord *end)
 {
     constexpr int LINE = 32;
     if (file.isEmpty()) {
@@ -332,6 +339,8 @@ std::vector<DataRecord> StrictDataRecords(const QByteArray &file, QString &error
         if (record.isEnd()) {
             if (!last)
                 return fail(QStringLiteral("the reset record is not the last line"));
+            if (end)
+                *end = record;
             break;
         }
         if (last)

@@ -51,8 +51,9 @@ using DataRecord = camerafile::Record;
 // The strict check a script's file must pass before anything is sent: every
 // line 30 hexadecimal digits and CR LF, word records (0x21 0x0C) with
 // addresses below 0x400, the reset record last and nothing after it.
-// Returns the word records, or an empty list and the reason in `error`.
-std::vector<DataRecord> StrictDataRecords(const QByteArray &file, QString &error);
+// Returns the word records, or an empty list and the reason in `error`; the
+// reset record goes to `end`, sent as it stands like every other line.
+std::vector<DataRecord> StrictDataRecords(const QByteArray &file, QString &error, DataRecord *end = nullptr);
 
 // Runs a parsed job on an open line; progress goes to `err`, the one-line result to `out`.
 int RunEepromJob(const EepromJob &job, Transport &line, QTextStream &out, QTextStream &err);

@@ -3,6 +3,7 @@
 #include "../link/protocol.h"
 #include "../link/transport.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -59,15 +60,20 @@ EepromClient::Wait EepromClient::waitForReply(std::span<const std::uint8_t> sent
     }
 }
 
-std::optional<EepromClient::Reply> EepromClient::transact(std::span<const std::uint8_t> bytes, int match,
-                                                         QString &error)
+QByteArray EepromClient::frame(std::span<const std::uint8_t> bytes) const
 {
     std::array<std::uint8_t, COMMAND_FRAME_SIZE> frame{};
     const int count = int(std::min<std::size_t>(bytes.size(), 15));
     for (int k = 0; k < count; ++k)
         frame[std::size_t(k + 1)] = bytes[std::size_t(k)];
     BuildCommandFrame(frame, count, m_options.cameraId);
-    const QByteArray wire(reinterpret_cast<const char *>(frame.data()), int(frame.size()));
+    return QByteArray(reinterpret_cast<const char *>(frame.data()), int(frame.size()));
+}
+
+std::optional<EepromClient::Reply> EepromClient::transact(std::span<const std::uint8_t> bytes, int match,
+                                                         QString &error)
+{
+    const QByteArray wire = frame(bytes);
     for (int attempt = 0; attempt <= m_options.retries; ++attempt) {
         if (m_lost || !m_line.isOpen()) {
             error = QStringLiteral("the line to the camera was lost: %1").arg(m_lostReason);
@@ -115,17 +121,27 @@ std::optional<std::uint16_t> EepromClient::readWord(int address, QString &error)
 bool EepromClient::sendRecord(std::span<const std::uint8_t, 15> record, QString &error)
 {
     // A word record is answered with its code and address repeated.
-    return transact(record, record[0] == CLASS_RESET ? 0 : 3, error).has_value();
+    return transact(record, 3, error).has_value();
 }
 
-void EepromClient::reset()
+bool EepromClient::sendReset(std::span<const std::uint8_t, 15> record, QString &error)
 {
-    const std::uint8_t command[] = {CLASS_RESET};
-    Options saved = m_options;
-    m_options.retries = 0; // a reset twice would restart the camera twice
-    QString ignored;
-    transact(command, 0, ignored);
-    m_options = saved;
+    // Sent once: a second reset would restart the camera again.
+    if (m_lost || !m_line.isOpen()) {
+        error = QStringLiteral("the line to the camera was lost: %1").arg(m_lostReason);
+        return false;
+    }
+    if (!m_line.write(frame(record))) {
+        error = QStringLiteral("the line refused the reset: %1").arg(m_line.errorString());
+        return false;
+    }
+    // A loss the line has already reported is seen here, not after the run.
+    QCoreApplication::processEvents();
+    if (m_lost) {
+        error = QStringLiteral("the line to the camera was lost: %1").arg(m_lostReason);
+        return false;
+    }
+    return true;
 }
 
 } // namespace h7q8

@@ -44,12 +44,15 @@ public:
     std::optional<std::uint16_t> readWord(int address, QString &error);
     // One line of a camera data file: its 15 bytes as they stand.
     bool sendRecord(std::span<const std::uint8_t, 15> record, QString &error);
-    // The reset command; a camera that does not answer it is not an error.
-    void reset();
+    // The file's end record, sent once as the reset it is. The camera restarts
+    // and need not answer, so no reply is awaited and a missing one is no
+    // time-out; only a write the line refuses or a lost line fail.
+    bool sendReset(std::span<const std::uint8_t, 15> record, QString &error);
 
     int timeouts() const { return m_timeouts; }
 
 private:
+    QByteArray frame(std::span<const std::uint8_t> bytes) const;
     enum class Wait { Reply, TimedOut, LineLost };
     Wait waitForReply(std::span<const std::uint8_t> sent, int match, Reply &reply);
     void onBytes(const QByteArray &bytes);

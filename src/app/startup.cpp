@@ -9,6 +9,8 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <algorithm>
+
 #ifndef H7Q8_VERSION
 #define H7Q8_VERSION "unknown"
 #endif
@@ -28,7 +30,10 @@ QString ToolUsage()
         "  --fault LIST    with --simulate: faults of the simulated camera,\n"
         "                  comma-separated: error, lost, crc, drop, dsroff\n"
         "  --help          show this text\n"
-        "  --version       show the version\n");
+        "  --version       show the version\n"
+        "\n"
+        "Exit codes of backup, restore and verify: 0 success, 1 camera or line error,\n"
+        "2 usage error, 3 bad file, 4 verify mismatch.\n");
 }
 
 QString ToolVersion()
@@ -38,53 +43,17 @@ QString ToolVersion()
 
 namespace {
 
-// The options the tool knows; "-h" is kept beside "--help".
-struct OptionSpec {
-    const char *name;
-    bool takesValue;
-};
-constexpr OptionSpec OPTIONS[] = {
-    {"port", true}, {"simulate", false}, {"fault", true}, {"help", false}, {"version", false},
-};
-
-// The first argument that is no option of ours, in the user's own spelling,
-// for the same message whichever way the parser found it wrong.
-QString FirstUnknown(const QStringList &arguments)
+// An unknown option as the user spelt it ("-speed", "--speed=3"), not as the
+// parser names it.
+QString Spelling(const QStringList &arguments, const QString &name)
 {
-    for (int i = 1; i < arguments.size(); ++i) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &arg = arguments[i];
-        if (arg == QLatin1String("-h"))
-            continue;
-        bool known = false;
-        for (const OptionSpec &o : OPTIONS) {
-            const QString name = QStringLiteral("--") + QLatin1String(o.name);
-            if (arg == name) {
-                known = true;
-                if (o.takesValue)
-                    ++i; // its value
-                break;
-            }
-            if (o.takesValue && arg.startsWith(name + QLatin1Char('='))) {
-                known = true;
-                break;
-            }
-        }
-        if (!known)
+        const qsizetype dashes = arg.startsWith(QLatin1String("--")) ? 2 : arg.startsWith(QLatin1Char('-')) ? 1 : 0;
+        if (dashes && arg.mid(dashes).section(QLatin1Char('='), 0, 0) == name)
             return arg;
     }
-    return {};
-}
-
-// Whether one of `names` comes before argument `end`: an option after the
-// first wrong one is not taken, so "--speed --help" is an error and
-// "--help --speed" shows the help.
-bool SeenBefore(const QStringList &arguments, std::initializer_list<const char *> names, qsizetype end)
-{
-    for (qsizetype i = 1; i < end && i < arguments.size(); ++i)
-        for (const char *name : names)
-            if (arguments[i] == QLatin1String(name))
-                return true;
-    return false;
+    return QStringLiteral("--") + name;
 }
 
 } // namespace
@@ -93,8 +62,8 @@ ToolOptions ParseToolOptions(const QStringList &arguments)
 {
     ToolOptions options;
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    // "-port" is "--port", and "-h" is the short --help.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("DEVICE"));
     const QCommandLineOption simulate(QStringLiteral("simulate"));
     const QCommandLineOption fault(QStringLiteral("fault"), QString(), QStringLiteral("LIST"));
@@ -111,37 +80,29 @@ ToolOptions ParseToolOptions(const QStringList &arguments)
     options.device = ports.isEmpty() ? QString() : ports.last();
     options.faults = faults.isEmpty() ? QString() : faults.last();
 
-    // "--" ends the options for the parser; this tool has no arguments after it.
-    if (!parsed || !parser.positionalArguments().isEmpty() || arguments.contains(QStringLiteral("--"))) {
-        const QString unknown = FirstUnknown(arguments);
-        // Nothing unknown: the parser missed the value of the last option.
-        options.error = unknown.isEmpty() ? QStringLiteral("%1 needs a value").arg(arguments.last())
-                                          : QStringLiteral("unknown option: %1").arg(unknown);
-        const qsizetype at = unknown.isEmpty() ? arguments.size() - 1 : arguments.indexOf(unknown, 1);
-        options.help = SeenBefore(arguments, {"--help", "-h"}, at);
-        options.version = SeenBefore(arguments, {"--version"}, at);
-        return options;
-    }
-    // An empty device would open the default port behind the user's back.
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &arg = arguments[i];
-        QString device;
-        if (arg == QLatin1String("--port") && i + 1 < arguments.size())
-            device = arguments[++i];
-        else if (arg.startsWith(QLatin1String("--port=")))
-            device = arg.mid(7);
-        else
-            continue;
-        if (device.trimmed().isEmpty()) {
-            options.device = device;
-            options.error = QStringLiteral("--port needs a device");
-            options.help = SeenBefore(arguments, {"--help", "-h"}, i);
-            options.version = SeenBefore(arguments, {"--version"}, i);
-            return options;
-        }
-    }
-    if (!options.faults.isEmpty() && !options.simulate)
+    // Any error wins over --help and --version: the usage text comes with it.
+    if (!parser.unknownOptionNames().isEmpty()) {
+        options.error = QStringLiteral("unknown option: %1")
+                            .arg(Spelling(arguments, parser.unknownOptionNames().constFirst()));
+    } else if (!parsed) {
+        // Only the last argument can miss its value; anything else ("--simulate=1")
+        // is said in the parser's words.
+        const QString last = arguments.last();
+        const QStringList takingValues{QStringLiteral("--port"), QStringLiteral("-port"), QStringLiteral("--fault"),
+                                       QStringLiteral("-fault")};
+        options.error = takingValues.contains(last) ? QStringLiteral("%1 needs a value").arg(last)
+                                                    : parser.errorText();
+    } else if (!parser.positionalArguments().isEmpty()) {
+        options.error = QStringLiteral("unknown option: %1").arg(parser.positionalArguments().constFirst());
+    } else if (const auto empty = std::find_if(ports.begin(), ports.end(),
+                                               [](const QString &d) { return d.trimmed().isEmpty(); });
+               empty != ports.end()) {
+        // An empty device would open the default port behind the user's back.
+        options.device = *empty;
+        options.error = QStringLiteral("--port needs a device");
+    } else if (!options.faults.isEmpty() && !options.simulate) {
         options.error = QStringLiteral("--fault goes with --simulate");
+    }
     return options;
 }
 
@@ -155,6 +116,10 @@ int RunTool(int &argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     const ToolOptions options = ParseToolOptions(arguments);
     QTextStream out(stdout), err(stderr);
+    if (!options.error.isEmpty()) {
+        err << "h7q8tool: " << options.error << "\n" << ToolUsage();
+        return 2;
+    }
     if (options.help) {
         out << ToolUsage();
         return 0;
@@ -162,10 +127,6 @@ int RunTool(int &argc, char **argv)
     if (options.version) {
         out << "h7q8tool " << ToolVersion() << "\n";
         return 0;
-    }
-    if (!options.error.isEmpty()) {
-        err << "h7q8tool: " << options.error << "\n" << ToolUsage();
-        return 2;
     }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("H7Q8"));

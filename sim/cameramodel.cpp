@@ -1,6 +1,7 @@
 #include "cameramodel.h"
 
 #include "link/frame.h"
+#include "link/protocol.h"
 
 #include <QStringList>
 
@@ -14,10 +15,6 @@ namespace {
 
 using FrameBytes = CameraModel::FrameBytes;
 
-constexpr std::uint8_t ACCEPTED = 0xA0;
-constexpr std::uint8_t CLASS_READ = 0x31;
-constexpr std::uint8_t CLASS_WRITE = 0x21;
-constexpr std::uint8_t CLASS_RESET = 0xF1;
 constexpr std::uint8_t CLASS_READ_OR_WRITE = 0x00; // route key: the read and the write of one setting
 constexpr int ANY_CODE = -1;
 constexpr int ANY_SUB = -1; // a setting whose command has no sub-code: its value is byte 3

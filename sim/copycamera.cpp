@@ -1,15 +1,13 @@
 #include "copycamera.h"
 
+#include "link/protocol.h"
+
 #include <algorithm>
 #include <cstdlib>
 
 namespace h7q8::sim {
 
 namespace {
-
-constexpr std::uint8_t CLASS_READ = 0x31;
-constexpr std::uint8_t CODE_AF_ONLY = 0x38;
-constexpr std::uint8_t CODE_AF_FOCUS = 0x39;
 
 void put(CameraPart::FrameBytes &r, int first, int count, std::uint32_t value)
 {

@@ -1,21 +1,11 @@
 #include "debugcamera.h"
 
+#include "link/frame.h"
 #include "link/protocol.h"
 
 namespace h7q8::sim {
 
 namespace {
-
-constexpr std::uint8_t NAK = 0x15;
-constexpr std::uint8_t CODE_DSP_NO_STORE = 0x0B;
-constexpr std::uint8_t CODE_RAM = 0x0D;
-constexpr std::uint8_t CODE_OSD = 0x0E;
-constexpr std::uint8_t CODE_EEPROM_WORKING = 0x0F;
-constexpr std::uint8_t CODE_SAVE = 0x1E;
-constexpr std::uint8_t CODE_PRESET = 0x20;
-constexpr std::uint8_t CODE_AREA = 0x35;
-constexpr std::uint8_t CODE_MOTOR = 0x55;
-constexpr std::uint8_t CODE_EEPROM2 = 0x5E;
 
 std::uint16_t word(const CameraPart::FrameBytes &c, int k)
 {

@@ -1,17 +1,15 @@
 #include "defectcamera.h"
 
+#include "defects/defectcodes.h"
 #include "link/frame.h"
 
 #include <algorithm>
 
 namespace h7q8::sim {
 
-namespace {
+using namespace defectcodes;
 
-constexpr std::uint8_t READ = 0x31;
-constexpr std::uint8_t WRITE = 0x21;
-constexpr std::uint8_t CODE_TABLE = 0x3A;
-constexpr std::uint8_t CODE_EEP = 0x36;
+namespace {
 
 std::uint16_t word(const CameraPart::FrameBytes &c, int k)
 {
@@ -69,9 +67,9 @@ std::vector<DefectCamera::Find> DefectCamera::SearchFinds(std::uint16_t startH, 
 
 bool DefectCamera::answer(CameraModel &camera, const FrameBytes &command, FrameBytes &reply)
 {
-    if (command[2] == CODE_TABLE)
+    if (command[2] == CODE_DEFECT_TABLE)
         return workingTable(command, reply);
-    if (command[2] == CODE_EEP)
+    if (command[2] == CODE_EEP_TABLE)
         return eepTable(camera, command, reply);
     return false;
 }
@@ -110,8 +108,8 @@ void DefectCamera::report(FrameBytes &r, int index)
 bool DefectCamera::workingTable(const FrameBytes &c, FrameBytes &r)
 {
     const std::uint8_t sub = c[3];
-    if (c[1] == READ) {
-        const int page = sub - 0x40;
+    if (c[1] == CLASS_READ) {
+        const int page = sub - TABLE_PAGE_0;
         if (page < 0 || page >= defects::TABLE_PAGES)
             return false;
         clearData(r);
@@ -122,44 +120,44 @@ bool DefectCamera::workingTable(const FrameBytes &c, FrameBytes &r)
         }
         return true;
     }
-    if (c[1] != WRITE)
+    if (c[1] != CLASS_WRITE)
         return false;
     const int s = c[4];
     switch (sub) {
-    case 0x01: // cursor selection
+    case SUB_CURSOR_SELECT:
         cursorSlot = std::min<int>(c[4], defects::SLOT_COUNT);
         return true;
-    case 0x02: // position of slot s
-    case 0x03: // ON
-    case 0x10: // FIX
-    case 0x11: // REV
+    case SUB_POSITION: // of slot s
+    case SUB_ON:
+    case SUB_FIX:
+    case SUB_REV:
         if (s >= defects::SLOT_COUNT) {
             r[1] = NAK;
             return true;
         }
-        if (sub == 0x02) {
+        if (sub == SUB_POSITION) {
             table[std::size_t(s)].h = word(c, 5) & defects::H_MASK;
             table[std::size_t(s)].v = word(c, 7) & defects::V_MASK;
         } else {
-            bool defects::DefectSlot::*flag = sub == 0x03   ? &defects::DefectSlot::on
-                                              : sub == 0x10 ? &defects::DefectSlot::fix
-                                                            : &defects::DefectSlot::rev;
+            bool defects::DefectSlot::*flag = sub == SUB_ON    ? &defects::DefectSlot::on
+                                              : sub == SUB_FIX ? &defects::DefectSlot::fix
+                                                               : &defects::DefectSlot::rev;
             table[std::size_t(s)].*flag = c[5] != 0;
         }
         return true;
-    case 0x30: // start a search
+    case SUB_START:
         for (defects::DefectSlot &slot : table)
             slot.on = slot.fix = slot.rev = false;
         finds = SearchFinds(word(c, 6), word(c, 8));
         current = 0;
         report(r, current);
         return true;
-    case 0x31: // next find
+    case SUB_NEXT:
         if (current < int(finds.size()))
             ++current;
         report(r, current);
         return true;
-    case 0x32: // the same find again
+    case SUB_RETRY: // the same find again
         report(r, current);
         return true;
     default:
@@ -172,7 +170,7 @@ bool DefectCamera::eepTable(CameraModel &camera, const FrameBytes &c, FrameBytes
     const std::uint8_t sub = c[3];
     auto &eeprom = camera.eeprom;
     const std::size_t cursorWord = defects::EEP_TABLE_LAST_ROW + 1;
-    if (c[1] == READ && sub == 0x12) {
+    if (c[1] == CLASS_READ && sub == SUB_PAIR_READ) {
         const std::uint16_t address = word(c, 4);
         clearData(r);
         putWord(r, 4, address);
@@ -184,7 +182,7 @@ bool DefectCamera::eepTable(CameraModel &camera, const FrameBytes &c, FrameBytes
         putWord(r, 8, eeprom[address + 1u]);
         return true;
     }
-    if (c[1] == READ && sub == 0x02) {
+    if (c[1] == CLASS_READ && sub == SUB_DETECTED) {
         clearData(r);
         putWord(r, 4, evenX);
         putWord(r, 6, evenY);
@@ -192,9 +190,9 @@ bool DefectCamera::eepTable(CameraModel &camera, const FrameBytes &c, FrameBytes
         putWord(r, 12, oddY);
         return true;
     }
-    if (c[1] != WRITE)
+    if (c[1] != CLASS_WRITE)
         return false;
-    if (sub == 0x17) {
+    if (sub == SUB_PAIR_WRITE) {
         const std::uint16_t address = word(c, 4);
         if (std::size_t(address) + 1 >= eeprom.size()) {
             r[1] = NAK;
@@ -208,11 +206,11 @@ bool DefectCamera::eepTable(CameraModel &camera, const FrameBytes &c, FrameBytes
         eeprom[address + 1u] = v;
         return true;
     }
-    if (sub == 0x18) {
+    if (sub == SUB_CURSOR) {
         eeprom[cursorWord] = defects::WithCursorSelection(eeprom[cursorWord], std::min<int>(c[4], 15));
         return true;
     }
-    if (sub == 0x05) {
+    if (sub == SUB_ADJUST_SET) {
         adjustSet = c[4];
         return true;
     }

@@ -1,5 +1,6 @@
 #include "easy2camera.h"
 
+#include "link/frame.h"
 #include "link/protocol.h"
 
 #include <algorithm>
@@ -7,12 +8,6 @@
 namespace h7q8::sim {
 
 namespace {
-
-constexpr std::uint8_t NAK = 0x15;
-constexpr std::uint8_t CODE_MASK = 0x57;
-constexpr std::uint8_t CODE_MOTION = 0x5C;
-constexpr std::uint8_t CODE_POWER_ON = 0x5D;
-constexpr std::uint8_t CODE_COMM = 0x5F;
 
 void clearData(CameraPart::FrameBytes &r)
 {

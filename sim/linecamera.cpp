@@ -1,23 +1,11 @@
 #include "linecamera.h"
 
+#include "link/frame.h"
 #include "link/protocol.h"
 
 namespace h7q8::sim {
 
 namespace {
-
-constexpr std::uint8_t NAK = 0x15;
-constexpr std::uint8_t CODE_PRESET_WB = 0x30;
-constexpr std::uint8_t CODE_SYNC_USE = 0x37;
-constexpr std::uint8_t CODE_ADJUST_KEEP = 0x41;
-constexpr std::uint8_t CODE_DELAY = 0x42;
-constexpr std::uint8_t CODE_OFFSET = 0x43;
-constexpr std::uint8_t CODE_LENS = 0x45;
-constexpr std::uint8_t CODE_LENS_SEARCH = 0x46;
-constexpr std::uint8_t CODE_ADJUST = 0x48;
-constexpr std::uint8_t SUB_IRIS = 0x03;
-constexpr std::uint8_t SUB_LENS_ADJUST = 0x04;
-constexpr std::uint8_t CODE_BIAS = 0x53;
 
 void clearData(CameraPart::FrameBytes &r)
 {
@@ -47,8 +35,8 @@ bool LineCamera::answer(CameraModel &camera, const FrameBytes &c, FrameBytes &r)
         if (!write)
             return false;
         return lensAdjust(camera, c, r);
-    case CODE_ADJUST:
-        if (c[3] != SUB_IRIS)
+    case CODE_LEVEL:
+        if (c[3] != SUB_LEVEL_IRIS)
             return false; // PEAK, ALC and AES
         if (write) {
             if (c[4] > 1) {

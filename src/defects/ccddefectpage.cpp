@@ -76,7 +76,7 @@ void CcdDefectPage::kizu_loadClick()
         return;
     m_ctx.seq.SendSuppressed = true;
     m_tableRead = true;
-    m_ctx.send({READ, CODE_TABLE, TABLE_PAGE_0});
+    m_ctx.send({CLASS_READ, CODE_DEFECT_TABLE, TABLE_PAGE_0});
 }
 
 void CcdDefectPage::Trans_end_at_kizu()
@@ -84,13 +84,13 @@ void CcdDefectPage::Trans_end_at_kizu()
     if (!ReplyAccepted(m_ctx))
         return;
     const FrameStore &f = m_ctx.frames();
-    if (f.rep(2) != CODE_TABLE)
+    if (f.rep(2) != CODE_DEFECT_TABLE)
         return;
-    if (f.cmd(1) == READ) {
+    if (f.cmd(1) == CLASS_READ) {
         const int page = f.rep(3) - TABLE_PAGE_0;
         if (page >= 0 && page < defects::TABLE_PAGES && m_tableRead)
             decodeTablePage(page);
-    } else if (f.cmd(1) == WRITE && IsSearchReply(f.rep(3))) {
+    } else if (f.cmd(1) == CLASS_WRITE && IsSearchReply(f.rep(3))) {
         decodeFind();
     }
 }
@@ -121,7 +121,7 @@ void CcdDefectPage::decodeTablePage(int page)
             row.y->setText(HexWordText(slot.v));
     }
     if (page + 1 < defects::TABLE_PAGES) {
-        m_ctx.send({READ, CODE_TABLE, std::uint8_t(TABLE_PAGE_0 + page + 1)});
+        m_ctx.send({CLASS_READ, CODE_DEFECT_TABLE, std::uint8_t(TABLE_PAGE_0 + page + 1)});
         return;
     }
     m_tableRead = false;

@@ -119,7 +119,7 @@ void CcdDefectPage::boxClick(std::uint8_t code, int slot, bool ticked)
 {
     if (!m_ctx.Trans_chk())
         return;
-    m_ctx.send({WRITE, CODE_TABLE, code, std::uint8_t(slot), std::uint8_t(ticked ? 1 : 0), 0x00, 0x00,
+    m_ctx.send({CLASS_WRITE, CODE_DEFECT_TABLE, code, std::uint8_t(slot), std::uint8_t(ticked ? 1 : 0), 0x00, 0x00,
                 0x00, 0x00, 0x00, 0x01});
 }
 
@@ -130,7 +130,7 @@ void CcdDefectPage::kizu_selClick()
     const int s = selectedSlot();
     const bool display = m_cursorDisplay && m_cursorDisplay->isChecked();
     const int c = display && s >= 0 ? s + 1 : 0;
-    m_ctx.send({WRITE, CODE_TABLE, SUB_CURSOR_SELECT, std::uint8_t(c), 0x00});
+    m_ctx.send({CLASS_WRITE, CODE_DEFECT_TABLE, SUB_CURSOR_SELECT, std::uint8_t(c), 0x00});
     if (s < 0)
         return;
     // The cursor takes the selected slot's position; it is not sent.
@@ -215,7 +215,7 @@ void CcdDefectPage::kizu_xy_set()
     const auto x = unsigned(cursorX());
     const auto y = unsigned(cursorY());
     const bool lastSlotShown = s == defects::SLOT_COUNT - 1 && m_cursorDisplay && m_cursorDisplay->isChecked();
-    m_ctx.send({WRITE, CODE_TABLE, SUB_POSITION, std::uint8_t(s), High(x), Low(x), High(y), Low(y),
+    m_ctx.send({CLASS_WRITE, CODE_DEFECT_TABLE, SUB_POSITION, std::uint8_t(s), High(x), Low(x), High(y), Low(y),
                 std::uint8_t(lastSlotShown ? 0x01 : 0x00), std::uint8_t(lastSlotShown ? 0x0F : 0x00), 0x01});
 }
 

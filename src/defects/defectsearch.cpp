@@ -62,7 +62,7 @@ void CcdDefectPage::kizu_startClick()
     const auto *tv = m_ctx.ctl<QLabel>(QStringLiteral("TV"));
     const auto [h, v] = defects::SearchStartValues(resolution ? resolution->text() : QString(),
                                                    tv ? tv->text() : QString());
-    m_ctx.send({WRITE, CODE_TABLE, SUB_START, 0x00, 0x01, High(h), Low(h), High(v), Low(v)});
+    m_ctx.send({CLASS_WRITE, CODE_DEFECT_TABLE, SUB_START, 0x00, 0x01, High(h), Low(h), High(v), Low(v)});
 }
 
 void CcdDefectPage::kizu_nextClick()
@@ -71,7 +71,7 @@ void CcdDefectPage::kizu_nextClick()
         return;
     if (m_rtn)
         m_rtn->setItemIndex(-1);
-    m_ctx.send({WRITE, CODE_TABLE, SUB_NEXT});
+    m_ctx.send({CLASS_WRITE, CODE_DEFECT_TABLE, SUB_NEXT});
 }
 
 void CcdDefectPage::kizu_retryClick()
@@ -80,14 +80,14 @@ void CcdDefectPage::kizu_retryClick()
         return;
     if (m_rtn)
         m_rtn->setItemIndex(-1);
-    m_ctx.send({WRITE, CODE_TABLE, SUB_RETRY});
+    m_ctx.send({CLASS_WRITE, CODE_DEFECT_TABLE, SUB_RETRY});
 }
 
 void CcdDefectPage::AdjustSetClick(int index)
 {
     if (index < 0 || !m_ctx.Trans_chk())
         return;
-    m_ctx.send({WRITE, CODE_EEP, SUB_ADJUST_SET, std::uint8_t(index)});
+    m_ctx.send({CLASS_WRITE, CODE_EEP_TABLE, SUB_ADJUST_SET, std::uint8_t(index)});
 }
 
 void CcdDefectPage::decodeFind()

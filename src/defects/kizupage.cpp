@@ -2,6 +2,7 @@
 
 #include "../link/frame.h"
 #include "../pages/pagekit.h"
+#include "defectcodes.h"
 #include "defectwords.h"
 
 #include <QButtonGroup>
@@ -13,12 +14,9 @@
 
 namespace h7q8 {
 
+using namespace defectcodes;
+
 namespace {
-constexpr std::uint8_t CODE_EEP_TABLE = 0x36;
-constexpr std::uint8_t SUB_DETECTED = 0x02;
-constexpr std::uint8_t SUB_PAIR_READ = 0x12;
-constexpr std::uint8_t SUB_PAIR_WRITE = 0x17;
-constexpr std::uint8_t SUB_CURSOR = 0x18;
 
 std::uint8_t hi(unsigned v)
 {
@@ -113,7 +111,7 @@ void KizuPage::Trans_end_kizu()
     if (!ReplyAccepted(m_ctx))
         return;
     const FrameStore &f = m_ctx.frames();
-    if (f.cmd(1) != 0x31 || f.rep(2) != CODE_EEP_TABLE)
+    if (f.cmd(1) != CLASS_READ || f.rep(2) != CODE_EEP_TABLE)
         return;
     if (f.rep(3) == SUB_PAIR_READ) {
         // Only the chain "EEP READ" started: a late reply after Cancel would
@@ -142,7 +140,7 @@ void KizuPage::KizuEEP_ReadClick()
 
 void KizuPage::KizuEEPRead()
 {
-    m_ctx.followUp({0x31, CODE_EEP_TABLE, SUB_PAIR_READ, hi(unsigned(EepReadAddress)),
+    m_ctx.followUp({CLASS_READ, CODE_EEP_TABLE, SUB_PAIR_READ, hi(unsigned(EepReadAddress)),
                     lo(unsigned(EepReadAddress))});
 }
 
@@ -201,12 +199,12 @@ void KizuPage::sendRow(int row)
     const std::uint16_t v = defects::PackV(std::uint16_t(HexText(r.v->text())), r.on && r.on->isChecked(),
                                            r.f && r.f->isChecked(), r.r && r.r->isChecked());
     const std::uint16_t address = defects::EepHAddress(row);
-    m_ctx.send({0x21, CODE_EEP_TABLE, SUB_PAIR_WRITE, hi(address), lo(address), hi(h), lo(h), hi(v), lo(v)});
+    m_ctx.send({CLASS_WRITE, CODE_EEP_TABLE, SUB_PAIR_WRITE, hi(address), lo(address), hi(h), lo(h), hi(v), lo(v)});
 }
 
 void KizuPage::Cur_Write(int selection)
 {
-    m_ctx.followUp({0x21, CODE_EEP_TABLE, SUB_CURSOR, std::uint8_t(selection)});
+    m_ctx.followUp({CLASS_WRITE, CODE_EEP_TABLE, SUB_CURSOR, std::uint8_t(selection)});
 }
 
 void KizuPage::KizuReadClick()
@@ -215,7 +213,7 @@ void KizuPage::KizuReadClick()
         return;
     if (m_kizuRead)
         m_kizuRead->setEnabled(false);
-    m_ctx.send({0x31, CODE_EEP_TABLE, SUB_DETECTED});
+    m_ctx.send({CLASS_READ, CODE_EEP_TABLE, SUB_DETECTED});
 }
 
 void KizuPage::KizuDetectSet()
@@ -260,7 +258,7 @@ void KizuPage::KizuWriteClick()
 
 void KizuPage::VRevKFClick(bool ticked)
 {
-    m_ctx.followUp({0x21, 0x1D, 0x04, std::uint8_t(ticked ? 1 : 0)});
+    m_ctx.followUp({CLASS_WRITE, CODE_REVERSE, SUB_V_REVERSE, std::uint8_t(ticked ? 1 : 0)});
 }
 
 } // namespace h7q8

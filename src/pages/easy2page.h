@@ -29,12 +29,6 @@ namespace easy2 {
 // (MASK_HS1, MASK1_Con, HS_MASK1, ...).
 QByteArray MaskControlName(const char *head, int number, const char *tail = "");
 
-constexpr std::uint8_t CODE_POSITION = 0x52;
-constexpr std::uint8_t CODE_MASK = 0x57;
-constexpr std::uint8_t CODE_MOTION = 0x5C;
-constexpr std::uint8_t CODE_POWER_ON = 0x5D;
-constexpr std::uint8_t CODE_COMM = 0x5F;
-
 constexpr int MASKS = 4;
 constexpr int POSITIONS = 64; // preset positions, numbered from 1
 constexpr int STEP_MIN = 1, STEP_MAX = 8;

@@ -1,6 +1,7 @@
 #include "easypage.h"
 
 #include "../link/frame.h"
+#include "../link/protocol.h"
 #include "../ui/controls.h"
 #include "bindings.h"
 #include "pagekit.h"
@@ -65,8 +66,8 @@ LoadCommand EasyPage::loadStep(int step, QString &)
                 w->setEnabled(true);
     }
     if (step < 12)
-        return command({0x31, 0x60, std::uint8_t(step)});
-    return command({0x31, 0x0C, 0x01, 0x51});
+        return command({CLASS_READ, CODE_STATUS_BLOCK, std::uint8_t(step)});
+    return command({CLASS_READ, CODE_EEPROM, 0x01, 0x51});
 }
 
 void EasyPage::afterStart()
@@ -136,38 +137,38 @@ void EasyPage::install()
     m_autoFocus = find<QCheckBox>("AutoFocus");
 
     // Radio groups and check boxes that send their value as the last byte.
-    m_bind->check("HRev", {0x21, 0x1D, 0x05});
-    m_bind->check("VRev", {0x21, 0x1D, 0x04});
-    m_bind->radio("PosiNega", {0x21, 0x1D, 0x07});
-    m_bind->radio("Freeze", {0x21, 0x1A, 0x03});
-    m_bind->radio("Initial", {0x21, 0x49}, true);
-    m_bind->radio("Select", {0x21, 0x1A, 0x04});
-    m_bind->radio("Priority", {0x21, 0x1A, 0x05});
-    m_bind->radio("wb_select", {0x21, 0x1B, 0x00});
-    m_bind->radio("Color", {0x21, 0x1B, 0x07});
-    m_bind->radio("Sync", {0x21, 0x1C, 0x00}, true);
-    m_bind->radio("Gamma", {0x21, 0x59, 0x00});
-    m_bind->radio("Mark", {0x21, 0x56, 0x00});
-    m_bind->radio("PoOSD", {0x21, 0x52, 0x03});
-    m_bind->radio("PoOSDUD", {0x21, 0x52, 0x04});
-    m_bind->radio("langu_sel", {0x21, 0x5B, 0x00});
-    m_bind->check("AutoFocus", {0x21, 0x45, 0x02});
-    m_bind->radio("DigitalZoom", {0x21, 0x45, 0x06}, true);
-    m_bind->radio("AFSleep", {0x21, 0x45, 0x08});
-    m_bind->radio("ZoomMag", {0x21, 0x45, 0x09});
-    m_bind->radio("ZOOMTR", {0x21, 0x5A, 0x00});
-    m_bind->radio("PushSW", {0x21, 0x52, 0x02});
+    m_bind->check("HRev", {CLASS_WRITE, CODE_REVERSE, 0x05});
+    m_bind->check("VRev", {CLASS_WRITE, CODE_REVERSE, SUB_V_REVERSE});
+    m_bind->radio("PosiNega", {CLASS_WRITE, CODE_REVERSE, 0x07});
+    m_bind->radio("Freeze", {CLASS_WRITE, CODE_PICTURE, 0x03});
+    m_bind->radio("Initial", {CLASS_WRITE, CODE_INITIAL}, true);
+    m_bind->radio("Select", {CLASS_WRITE, CODE_PICTURE, 0x04});
+    m_bind->radio("Priority", {CLASS_WRITE, CODE_PICTURE, 0x05});
+    m_bind->radio("wb_select", {CLASS_WRITE, CODE_WHITE_BALANCE, 0x00});
+    m_bind->radio("Color", {CLASS_WRITE, CODE_WHITE_BALANCE, 0x07});
+    m_bind->radio("Sync", {CLASS_WRITE, CODE_SYNC, 0x00}, true);
+    m_bind->radio("Gamma", {CLASS_WRITE, CODE_GAMMA, 0x00});
+    m_bind->radio("Mark", {CLASS_WRITE, CODE_MARK, 0x00});
+    m_bind->radio("PoOSD", {CLASS_WRITE, CODE_POSITION, 0x03});
+    m_bind->radio("PoOSDUD", {CLASS_WRITE, CODE_POSITION, 0x04});
+    m_bind->radio("langu_sel", {CLASS_WRITE, CODE_LANGUAGE, 0x00});
+    m_bind->check("AutoFocus", {CLASS_WRITE, CODE_LENS, 0x02});
+    m_bind->radio("DigitalZoom", {CLASS_WRITE, CODE_LENS, SUB_DIGITAL_ZOOM}, true);
+    m_bind->radio("AFSleep", {CLASS_WRITE, CODE_LENS, 0x08});
+    m_bind->radio("ZoomMag", {CLASS_WRITE, CODE_LENS, 0x09});
+    m_bind->radio("ZOOMTR", {CLASS_WRITE, CODE_ZOOM_TRACK, 0x00});
+    m_bind->radio("PushSW", {CLASS_WRITE, CODE_POSITION, 0x02});
 
-    connectInterlocked("BLC", "PEAK", {0x21, 0x18, 0x00});
-    connectInterlocked("PEAK", "BLC", {0x21, 0x48, 0x00, 0x00}, 5);
-    connectInterlocked("ALC", "AES", {0x21, 0x48, 0x01, 0x00});
-    connectInterlocked("AES", "ALC", {0x21, 0x48, 0x02, 0x00});
+    connectInterlocked("BLC", "PEAK", {CLASS_WRITE, CODE_BLC, 0x00});
+    connectInterlocked("PEAK", "BLC", {CLASS_WRITE, CODE_LEVEL, 0x00, 0x00}, 5);
+    connectInterlocked("ALC", "AES", {CLASS_WRITE, CODE_LEVEL, 0x01, 0x00});
+    connectInterlocked("AES", "ALC", {CLASS_WRITE, CODE_LEVEL, 0x02, 0x00});
 
     if (m_aesFixBox)
         connect(m_aesFixBox, &QComboBox::currentIndexChanged, this, [this](int item) {
             if (item < 0 || !m_ctx.Trans_chk())
                 return;
-            send({0x21, 0x48, 0x02, 0x01, 0x01, std::uint8_t(item)});
+            send({CLASS_WRITE, CODE_LEVEL, 0x02, 0x01, 0x01, std::uint8_t(item)});
         });
 
     if (m_preset)
@@ -179,7 +180,7 @@ void EasyPage::install()
     if (auto *revSet = find<QPushButton>("RevSet"))
         connect(revSet, &QPushButton::clicked, this, [this] {
             if (m_ctx.Trans_chk())
-                send({0x21, 0x1D, 0x06});
+                send({CLASS_WRITE, CODE_REVERSE, 0x06});
         });
 
     if (m_markUp)
@@ -192,21 +193,21 @@ void EasyPage::install()
         connect(m_markRight, &QPushButton::clicked, this, [this] { MarkMove(1, 0); });
 
     // Track bars: each sends its position through its own throttle timer.
-    m_bind->bar("Rgain", "RTimer", {0x21, 0x1B, 0x02});
-    m_bind->bar("BGain", "BTimer", {0x21, 0x1B, 0x03});
-    m_bind->bar("ATWBar", "ATWBarTimer", {0x21, 0x1B, 0x05}, true);
-    m_bind->bar("AWBBar", "AWBBarTimer", {0x21, 0x1B, 0x06}, true);
-    m_bind->bar("AGCBar", "AGCTimer", {0x21, 0x1A, 0x01});
-    m_bind->bar("SENSBar", "SENSTimer", {0x21, 0x1A, 0x02});
-    m_bind->bar("HGainBar", "HGainTimer", {0x21, 0x47, 0x00});
-    m_bind->bar("VGainBar", "VGainTimer", {0x21, 0x47, 0x01});
-    m_bind->bar("PeakOnBar", "PeakOnTimer", {0x21, 0x48, 0x00, 0x01});
-    m_bind->bar("ALCAutoBar", "ALCAutoTimer", {0x21, 0x48, 0x01, 0x01, 0x00});
-    m_bind->bar("ALCFixBar", "ALCFixTimer", {0x21, 0x48, 0x01, 0x01, 0x01});
-    m_bind->bar("AESAutoBar", "AESAutoTimer", {0x21, 0x48, 0x02, 0x01, 0x00});
-    m_bind->bar("BLCSensBar", "BLCSensTimer", {0x21, 0x50});
-    m_bind->bar("ZoomSpeedBar", "ZoomSpeedTimer", {0x21, 0x45, 0x05});
-    m_bind->bar("FocusSpeedBar", "FocusSpeedTimer", {0x21, 0x45, 0x07});
+    m_bind->bar("Rgain", "RTimer", {CLASS_WRITE, CODE_WHITE_BALANCE, 0x02});
+    m_bind->bar("BGain", "BTimer", {CLASS_WRITE, CODE_WHITE_BALANCE, 0x03});
+    m_bind->bar("ATWBar", "ATWBarTimer", {CLASS_WRITE, CODE_WHITE_BALANCE, 0x05}, true);
+    m_bind->bar("AWBBar", "AWBBarTimer", {CLASS_WRITE, CODE_WHITE_BALANCE, 0x06}, true);
+    m_bind->bar("AGCBar", "AGCTimer", {CLASS_WRITE, CODE_PICTURE, 0x01});
+    m_bind->bar("SENSBar", "SENSTimer", {CLASS_WRITE, CODE_PICTURE, 0x02});
+    m_bind->bar("HGainBar", "HGainTimer", {CLASS_WRITE, CODE_DETAIL, 0x00});
+    m_bind->bar("VGainBar", "VGainTimer", {CLASS_WRITE, CODE_DETAIL, 0x01});
+    m_bind->bar("PeakOnBar", "PeakOnTimer", {CLASS_WRITE, CODE_LEVEL, 0x00, 0x01});
+    m_bind->bar("ALCAutoBar", "ALCAutoTimer", {CLASS_WRITE, CODE_LEVEL, 0x01, 0x01, 0x00});
+    m_bind->bar("ALCFixBar", "ALCFixTimer", {CLASS_WRITE, CODE_LEVEL, 0x01, 0x01, 0x01});
+    m_bind->bar("AESAutoBar", "AESAutoTimer", {CLASS_WRITE, CODE_LEVEL, 0x02, 0x01, 0x00});
+    m_bind->bar("BLCSensBar", "BLCSensTimer", {CLASS_WRITE, CODE_BLC_SENS});
+    m_bind->bar("ZoomSpeedBar", "ZoomSpeedTimer", {CLASS_WRITE, CODE_LENS, 0x05});
+    m_bind->bar("FocusSpeedBar", "FocusSpeedTimer", {CLASS_WRITE, CODE_LENS, 0x07});
     m_bind->editBar("PhaseBar", "PhaseTimer", m_phaseLevel);
     m_bind->editBar("ZoomStepBar", "ZoomStepTimer", m_zoomStep);
     m_bind->editBar("FocusStepBar", "FocusStepTimer", m_focusStep, true);
@@ -311,7 +312,7 @@ void EasyPage::BLCAreaTick()
         return;
     m_blcAreaTimer->disarm();
     const auto area = m_decoder->BlcAreaEncode();
-    send({0x21, 0x19, area[0], area[1], area[2], area[3], area[4], area[5]});
+    send({CLASS_WRITE, CODE_BLC_AREA, area[0], area[1], area[2], area[3], area[4], area[5]});
 }
 
 // ---- buttons and rules -----------------------------------------------------
@@ -322,7 +323,7 @@ void EasyPage::PresetClick(int item)
         return;
     // After Enter the reset to "OFF" must not be echoed: the flag skips one send.
     if (PresetSendFlag == 1)
-        send({0x21, 0x20, 0x02, std::uint8_t(item)});
+        send({CLASS_WRITE, CODE_PRESET, 0x02, std::uint8_t(item)});
     PresetSendFlag = 1;
 }
 
@@ -330,7 +331,7 @@ void EasyPage::PresetSetClick()
 {
     if (!m_ctx.Trans_chk())
         return;
-    send({0x21, 0x20, 0x00});
+    send({CLASS_WRITE, CODE_PRESET, 0x00});
     PresetSendFlag = 0;
     if (m_preset)
         m_preset->setItemIndex(0);
@@ -344,7 +345,7 @@ void EasyPage::AWBClick()
     setOwnEnabled(m_awb, false);
     setOwnEnabled(m_wbSelect, false);
     setOwnEnabled(m_awbBar, false);
-    send({0x21, 0x1B, 0x04});
+    send({CLASS_WRITE, CODE_WHITE_BALANCE, 0x04});
 }
 
 void EasyPage::MarkMove(int dx, int dy)
@@ -354,7 +355,7 @@ void EasyPage::MarkMove(int dx, int dy)
     // The position follows the camera's echo; nothing changes here.
     const auto x = std::uint16_t(m_ctx.shared.MarkX + dx);
     const auto y = std::uint16_t(m_ctx.shared.MarkY + dy);
-    send({0x21, 0x56, 0x01, hi(x), lo(x), hi(y), lo(y)});
+    send({CLASS_WRITE, CODE_MARK, 0x01, hi(x), lo(x), hi(y), lo(y)});
 }
 
 std::uint16_t EasyPage::HexEditValue(const QLineEdit *edit)
@@ -380,7 +381,7 @@ void EasyPage::PhaseLevelChange()
     if (m_phaseLevel->text().size() != m_phaseLevel->maxLength() || !m_ctx.Trans_chk())
         return;
     const std::uint16_t v = HexEditValue(m_phaseLevel);
-    send({0x21, 0x1C, 0x01, hi(v), lo(v)});
+    send({CLASS_WRITE, CODE_SYNC, 0x01, hi(v), lo(v)});
 }
 
 void EasyPage::ZoomStepChange()
@@ -392,7 +393,7 @@ void EasyPage::ZoomStepChange()
     if (WaitForArrival())
         DisableZoomSet();
     const std::uint16_t v = HexEditValue(m_zoomStep);
-    send({0x21, 0x45, 0x00, hi(v), lo(v)});
+    send({CLASS_WRITE, CODE_LENS, 0x00, hi(v), lo(v)});
 }
 
 void EasyPage::FocusStepChange()
@@ -405,7 +406,7 @@ void EasyPage::FocusStepChange()
     if (WaitForArrival())
         DisableFocusSet();
     const std::uint16_t v = HexEditValue(m_focusStep);
-    send({0x21, 0x45, 0x01, hi(v), lo(v)});
+    send({CLASS_WRITE, CODE_LENS, 0x01, hi(v), lo(v)});
 }
 
 void EasyPage::AlarmNoChange()
@@ -415,7 +416,7 @@ void EasyPage::AlarmNoChange()
     const auto number = DecimalValue(m_alarmNo);
     if (!number)
         return;
-    send({0x21, 0x51, std::uint8_t(*number)});
+    send({CLASS_WRITE, CODE_ALARM, std::uint8_t(*number)});
 }
 
 void EasyPage::HexSpin(QLineEdit *edit, TrackBar *bounds, int step)
@@ -449,7 +450,7 @@ void EasyPage::OnePushAFClick()
         return;
     if (WaitForArrival())
         DisableFocusSet();
-    send({0x21, 0x45, 0x03});
+    send({CLASS_WRITE, CODE_LENS, 0x03});
 }
 
 void EasyPage::GetZoomCurrentClick()
@@ -459,7 +460,7 @@ void EasyPage::GetZoomCurrentClick()
     setOwnEnabled(m_getZoomCurrent, false);
     if (WaitForArrival())
         DisableReadSet();
-    send({0x31, 0x45, 0x00});
+    send({CLASS_READ, CODE_LENS, 0x00});
 }
 
 void EasyPage::PosLoadClick()
@@ -474,7 +475,7 @@ void EasyPage::PosLoadClick()
         setOwnEnabled(m_posLoad, false);
         DisableZoomSet();
     }
-    send({0x31, 0x52, 0x01, std::uint8_t(*number)});
+    send({CLASS_READ, CODE_POSITION, 0x01, std::uint8_t(*number)});
 }
 
 void EasyPage::PosSaveClick()
@@ -484,7 +485,7 @@ void EasyPage::PosSaveClick()
     const auto number = DecimalValue(m_positionNo);
     if (!number)
         return;
-    send({0x21, 0x52, 0x01, std::uint8_t(*number)});
+    send({CLASS_WRITE, CODE_POSITION, 0x01, std::uint8_t(*number)});
 }
 
 // ---- wait mode ---------------------------------------------------------------
@@ -527,20 +528,20 @@ void EasyPage::Trans_end_easy()
     const int b4 = f.rep(4);
 
     switch (code) {
-    case 0x10:
+    case CODE_TITLE:
         if (sub == 1)
             m_titleEditor->TitleEcho();
         break;
-    case 0x18:
+    case CODE_BLC:
         if (sub == 0 && m_blc) {
             const bool on = m_blc->itemIndex() == 1;
             m_decoder->BlcAreaEnable(on);
             setOwnEnabled(m_blcSensBar, on);
             if (!ownEnabled(m_blc))
-                m_ctx.followUp({0x31, 0x48, 0x00, 0x00});
+                m_ctx.followUp({CLASS_READ, CODE_LEVEL, 0x00, 0x00});
         }
         break;
-    case 0x1A:
+    case CODE_PICTURE:
         if (sub == 3) {
             if (b4 == 0 || b4 == 1) {
                 setOwnEnabled(m_hRev, b4 == 0);
@@ -549,7 +550,7 @@ void EasyPage::Trans_end_easy()
             m_decoder->LensControlsEnable();
         }
         break;
-    case 0x1B:
+    case CODE_WHITE_BALANCE:
         if (sub == 0 && (b4 == 0 || b4 == 1)) {
             setOwnEnabled(m_awb, b4 == 1);
             setOwnEnabled(m_atwBar, b4 == 0);
@@ -557,13 +558,13 @@ void EasyPage::Trans_end_easy()
         } else if (sub == 4) {
             // One-push white balance: ask until the camera reports it finished.
             if (m_wbSelect && m_wbSelect->itemIndex() == 1 && m_awb && !ownEnabled(m_awb))
-                m_ctx.followUp({0x31, 0x1B, 0x04});
+                m_ctx.followUp({CLASS_READ, CODE_WHITE_BALANCE, 0x04});
         }
         break;
-    case 0x1C:
+    case CODE_SYNC:
         if (sub == 0) {
             if (m_sync && !ownEnabled(m_sync))
-                m_ctx.followUp({0x31, 0x1C, 0x00});
+                m_ctx.followUp({CLASS_READ, CODE_SYNC, 0x00});
         } else if (sub == 1) {
             const int v = f.repSignedWord(4);
             if (m_phaseLevel)
@@ -572,12 +573,12 @@ void EasyPage::Trans_end_easy()
                 m_phaseBar->setValue(v);
         }
         break;
-    case 0x20:
+    case CODE_PRESET:
         if (b4 == 0 || b4 == 1)
             setOwnEnabled(m_presetSet, b4 == 1);
         break;
-    case 0x45:
-        if (f.cmd(1) == 0x21) {
+    case CODE_LENS:
+        if (f.cmd(1) == CLASS_WRITE) {
             LensValues values;
             values.target = f.repWord(4);
             values.current = f.repWord(6);
@@ -587,11 +588,11 @@ void EasyPage::Trans_end_easy()
             m_decoder->LensStatusApply(sub, values, true);
         }
         break;
-    case 0x48:
+    case CODE_LEVEL:
         if (sub == 0 && m_peak) {
             setOwnEnabled(m_peakOnBar, m_peak->itemIndex() != 0);
             if (!ownEnabled(m_peak))
-                m_ctx.followUp({0x31, 0x18, 0x00});
+                m_ctx.followUp({CLASS_READ, CODE_BLC, 0x00});
         } else if (sub == 1 && m_alc) {
             const int item = m_alc->itemIndex();
             if (item == 0 || item == 1) {
@@ -599,7 +600,7 @@ void EasyPage::Trans_end_easy()
                 setOwnEnabled(m_alcFixBar, item == 1);
             }
             if (!ownEnabled(m_alc))
-                m_ctx.followUp({0x31, 0x48, 0x02, 0x00});
+                m_ctx.followUp({CLASS_READ, CODE_LEVEL, 0x02, 0x00});
         } else if (sub == 2 && m_aes) {
             const int item = m_aes->itemIndex();
             if (item == 0 || item == 1) {
@@ -607,20 +608,20 @@ void EasyPage::Trans_end_easy()
                 setOwnEnabled(m_aesFixBox, item == 1);
             }
             if (!ownEnabled(m_aes))
-                m_ctx.followUp({0x31, 0x48, 0x01, 0x00});
+                m_ctx.followUp({CLASS_READ, CODE_LEVEL, 0x01, 0x00});
         }
         break;
-    case 0x49:
+    case CODE_INITIAL:
         m_decoder->LensControlsEnable();
         setOwnEnabled(m_initial, true);
         break;
-    case 0x52:
+    case CODE_POSITION:
         if (sub == 2) {
             setOwnEnabled(m_alarmNo, b4 != 1);
             setOwnEnabled(m_alarmSpin, b4 != 1);
         }
         break;
-    case 0x56:
+    case CODE_MARK:
         if (sub == 0 && (b4 == 0 || b4 == 1)) {
             for (QWidget *w : {static_cast<QWidget *>(m_markUp), static_cast<QWidget *>(m_markDown),
                                static_cast<QWidget *>(m_markLeft), static_cast<QWidget *>(m_markRight)})

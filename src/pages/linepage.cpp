@@ -12,12 +12,6 @@ namespace h7q8 {
 
 namespace {
 
-constexpr std::uint8_t CODE_LENS = 0x45;
-constexpr std::uint8_t CODE_LENS_SEARCH = 0x46;
-constexpr std::uint8_t CODE_ADJUST = 0x48;
-constexpr std::uint8_t SUB_IRIS = 0x03;
-constexpr std::uint8_t CODE_BIAS = 0x53;
-
 void setOwnEnabled(QWidget *w, bool on)
 {
     if (w)
@@ -51,7 +45,7 @@ LoadCommand LinePage::loadStep(int step, QString &error)
 {
     if (step < 2)
         return PageLoad::loadStep(step, error);
-    return command({CLASS_READ, std::uint8_t(step == 2 ? CODE_BIAS : 0x5B)});
+    return command({CLASS_READ, std::uint8_t(step == 2 ? CODE_BIAS : CODE_LANGUAGE)});
 }
 
 void LinePage::install()
@@ -87,14 +81,14 @@ void LinePage::IRISAdjustSetClick()
         return;
     // Digital zoom off first; its echo enters the iris adjustment.
     setOwnEnabled(m_set, false);
-    m_ctx.send({CLASS_WRITE, CODE_LENS, 0x06, 0x00});
+    m_ctx.send({CLASS_WRITE, CODE_LENS, SUB_DIGITAL_ZOOM, 0x00});
 }
 
 void LinePage::IRISAdjustExitClick()
 {
     if (!m_ctx.Trans_chk())
         return;
-    m_ctx.send({CLASS_WRITE, CODE_ADJUST, SUB_IRIS, 0x01});
+    m_ctx.send({CLASS_WRITE, CODE_LEVEL, SUB_LEVEL_IRIS, 0x01});
 }
 
 void LinePage::AdjustGoClick()
@@ -103,7 +97,7 @@ void LinePage::AdjustGoClick()
         return;
     // Digital zoom off first; its echo starts the lens adjustment.
     setOwnEnabled(m_go, false);
-    m_ctx.send({CLASS_WRITE, CODE_LENS, 0x06, 0x00});
+    m_ctx.send({CLASS_WRITE, CODE_LENS, SUB_DIGITAL_ZOOM, 0x00});
 }
 
 void LinePage::BiasNumChange()
@@ -154,10 +148,10 @@ void LinePage::Trans_end_line()
             m_ctx.common->LensStatusReply(true);
         break;
     case CODE_LENS_SEARCH:
-        m_ctx.followUp({CLASS_WRITE, CODE_LENS, 0x04, 0x01});
+        m_ctx.followUp({CLASS_WRITE, CODE_LENS, SUB_LENS_ADJUST, 0x01});
         break;
-    case CODE_ADJUST:
-        if (f.rep(3) != SUB_IRIS)
+    case CODE_LEVEL:
+        if (f.rep(3) != SUB_LEVEL_IRIS)
             break;
         if (f.rep(4) == 0)
             IrisAdjusting(true);

@@ -132,7 +132,7 @@ void StatusDecoder::Trans_end_common()
     // The reply does not say what it answers; the last command's class does.
     const std::uint8_t cls = f.cmd(1);
     if (cls == CLASS_WRITE) {
-        if (f.rep(2) == 0x57)
+        if (f.rep(2) == CODE_MASK)
             maskReply();
     } else if (cls == CLASS_READ) {
         readReply();
@@ -148,8 +148,8 @@ void StatusDecoder::readReply()
     const int b6 = f.rep(6);
 
     switch (f.rep(2)) {
-    case 0x0A:
-    case 0x0B: {
+    case CODE_DSP:
+    case CODE_DSP_NO_STORE: {
         const int value = f.repWord(4);
         m_ctx.shared.RegisterImage[std::size_t(b3)] = value;
         if (b3 == 0x01) {
@@ -162,12 +162,12 @@ void StatusDecoder::readReply()
         }
         break;
     }
-    case 0x0C:
+    case CODE_EEPROM:
         if (f.repWord(3) == 0x0151 && f.repWord(5) >= 256)
             for (const char *name : WB_CONTROLS)
                 setEnabled(name, false);
         break;
-    case 0x10:
+    case CODE_TITLE:
         if (b3 == 1) {
             if (TitlePartMerge)
                 TitlePartMerge(b4, &f.reply[5]);
@@ -175,16 +175,16 @@ void StatusDecoder::readReply()
             setCombo("Ctitlepos", b4);
         }
         break;
-    case 0x18:
+    case CODE_BLC:
         if (b3 == 0) {
             InterlockedReport(QStringLiteral("BLC"), b4);
             blcEnabling();
         }
         break;
-    case 0x19:
+    case CODE_BLC_AREA:
         BlcAreaBits(&f.reply[3]);
         break;
-    case 0x1A:
+    case CODE_PICTURE:
         switch (b3) {
         case 1: setBar("AGCBar", b4); break;
         case 2: setBar("SENSBar", b4); break;
@@ -195,7 +195,7 @@ void StatusDecoder::readReply()
         case 4: setRadio("Select", b4); break;
         }
         break;
-    case 0x1B:
+    case CODE_WHITE_BALANCE:
         switch (b3) {
         case 0: WhiteBalanceMode(b4); break;
         case 2: setBar("Rgain", b4); break;
@@ -205,7 +205,7 @@ void StatusDecoder::readReply()
         case 6: setBar("AWBBar", b4); break;
         }
         break;
-    case 0x1C:
+    case CODE_SYNC:
         if (b3 == 0) {
             setRadio("Sync", b4);
             phaseRange(f.repSignedWord(5), f.repSignedWord(7));
@@ -214,7 +214,7 @@ void StatusDecoder::readReply()
             phaseLevel(f.repSignedWord(4));
         }
         break;
-    case 0x1D:
+    case CODE_REVERSE:
         if (b3 == 4)
             setChecked("VRev", b4 != 0);
         else if (b3 == 5)
@@ -222,35 +222,35 @@ void StatusDecoder::readReply()
         else if (b3 == 7)
             setRadio("PosiNega", b4);
         break;
-    case 0x20:
+    case CODE_PRESET:
         presetState(b4);
         break;
-    case 0x37:
+    case CODE_SYNC_USE:
         if (b3 == 0)
             setRadio("shut_disp_sel", b4);
         else if (b3 == 1)
             setRadio("sync_disp_sel", b4);
         break;
-    case 0x42: {
+    case CODE_DELAY: {
         const QString digits = Word4(f.repWord(3));
         const char *const edits[] = {"rg_width", "shd_delay", "shp_delay", "rg_delay"};
         for (int i = 0; i < 4; ++i)
             setText(edits[i], digits.mid(i, 1));
         break;
     }
-    case 0x43:
+    case CODE_OFFSET:
         setText("pwm_ref", HexByteText(unsigned(b3)));
         break;
-    case 0x45:
+    case CODE_LENS:
         LensStatusReply(false);
         break;
-    case 0x47:
+    case CODE_DETAIL:
         if (b3 == 0)
             setBar("HGainBar", b4);
         else if (b3 == 1)
             setBar("VGainBar", b4);
         break;
-    case 0x48:
+    case CODE_LEVEL:
         if (b3 == 0) {
             if (b4 == 0) {
                 InterlockedReport(QStringLiteral("PEAK"), b5);
@@ -280,24 +280,24 @@ void StatusDecoder::readReply()
             }
         }
         break;
-    case 0x49:
+    case CODE_INITIAL:
         setRadio("Initial", b3);
         LensControlsEnable();
         break;
-    case 0x50:
+    case CODE_BLC_SENS:
         setBar("BLCSensBar", b3);
         break;
-    case 0x51:
+    case CODE_ALARM:
         setNumber2("AlarmNo", b3);
         break;
-    case 0x52:
+    case CODE_POSITION:
         if (b3 == 0) {
             setNumber2("PositionNo", b4);
             setNumber2("MASK_POS", b4);
         } else if (b3 == 1) {
             // A preset load in wait mode polls the lens whatever the link state says.
             if (!enabledOwn("PosLoad") && m_ctx.ctl<QWidget>(QStringLiteral("PosLoad")))
-                m_ctx.send({0x31, 0x45, 0x00});
+                m_ctx.send({CLASS_READ, CODE_LENS, 0x00});
             auto *tabs = m_ctx.root()->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
             if (tabs && tabs->currentIndex() == PageEasy2) {
                 // The Easy2 load takes over from step 1; its continuation must
@@ -309,10 +309,10 @@ void StatusDecoder::readReply()
             pushSwitchState(b4);
         }
         break;
-    case 0x53:
+    case CODE_BIAS:
         setText("BiasNum", HexByteText(unsigned(b3)));
         break;
-    case 0x56:
+    case CODE_MARK:
         if (b3 == 0) {
             markState(b4);
         } else if (b3 == 1) {
@@ -320,26 +320,26 @@ void StatusDecoder::readReply()
             m_ctx.shared.MarkY = std::uint16_t(f.repWord(6));
         }
         break;
-    case 0x57:
+    case CODE_MASK:
         if (b3 <= 3)
             maskReply();
         break;
-    case 0x5B:
+    case CODE_LANGUAGE:
         setRadio("langu_sel", b4);
         break;
-    case 0x5C:
+    case CODE_MOTION:
         if (MotionSet)
             MotionSet();
         break;
-    case 0x5D:
+    case CODE_POWER_ON:
         if (PowerOnSet)
             PowerOnSet();
         break;
-    case 0x5F:
+    case CODE_COMM:
         if (CommIDSet)
             CommIDSet();
         break;
-    case 0x60:
+    case CODE_STATUS_BLOCK:
         statusBlock(b3);
         break;
     default:
@@ -753,7 +753,7 @@ void StatusDecoder::LensStatusApply(int kind, const LensValues &values, bool aft
     switch (kind) {
     case 0: {
         if (waitMode && t != c) {
-            m_ctx.followUp({0x31, 0x45, 0x00});
+            m_ctx.followUp({CLASS_READ, CODE_LENS, 0x00});
             return;
         }
         if (!waitMode)
@@ -777,12 +777,12 @@ void StatusDecoder::LensStatusApply(int kind, const LensValues &values, bool aft
         focusStepRange(values.focusMax, values.focusMin);
         if (!waitMode && !isChecked("AutoFocus"))
             setEnabled("FocusStepBar", true);
-        m_ctx.followUp({0x31, 0x45, 0x01});
+        m_ctx.followUp({CLASS_READ, CODE_LENS, 0x01});
         break;
     }
     case 1:
         if (waitMode && t != c) {
-            m_ctx.followUp({0x31, 0x45, 0x01});
+            m_ctx.followUp({CLASS_READ, CODE_LENS, 0x01});
             return;
         }
         if (waitMode) {
@@ -823,14 +823,14 @@ void StatusDecoder::LensStatusApply(int kind, const LensValues &values, bool aft
         break;
     case 3:
         if (waitMode)
-            m_ctx.followUp({0x31, 0x45, 0x01});
+            m_ctx.followUp({CLASS_READ, CODE_LENS, 0x01});
         break;
     case 4:
         if (v == 1) {
             setEnabled("AdjustGo", true);
             setEnabled("IRISAdjustSet", true);
         } else if (v == 0) {
-            m_ctx.followUp({0x21, 0x46});
+            m_ctx.followUp({CLASS_WRITE, CODE_LENS_SEARCH});
         }
         break;
     case 5:
@@ -847,14 +847,14 @@ void StatusDecoder::LensStatusApply(int kind, const LensValues &values, bool aft
             const int page = tabs ? tabs->currentIndex() : -1;
             if (page == PageEasy) {
                 // The zoom range depends on the new selection.
-                m_ctx.followUp({0x31, 0x45, 0x00});
+                m_ctx.followUp({CLASS_READ, CODE_LENS, 0x00});
             } else if (page == PageLine) {
                 if (m_ctx.ctl<QWidget>(QStringLiteral("IRISAdjustSet")) && !enabledOwn("IRISAdjustSet")) {
-                    m_ctx.followUp({0x21, 0x48, 0x03, 0x00});
+                    m_ctx.followUp({CLASS_WRITE, CODE_LEVEL, SUB_LEVEL_IRIS, 0x00});
                 } else if (m_ctx.ctl<QWidget>(QStringLiteral("AdjustGo")) && !enabledOwn("AdjustGo")
                            && m_ctx.Trans_chk()) {
                     setEnabled("IRISAdjustSet", false);
-                    m_ctx.send({0x21, 0x45, 0x04, 0x00});
+                    m_ctx.send({CLASS_WRITE, CODE_LENS, SUB_LENS_ADJUST, 0x00});
                 }
             }
         }

@@ -120,10 +120,10 @@ TimingPanel::TimingPanel(PageContext &ctx, QWidget *sheet, QObject *parent)
         std::array<std::uint8_t, 4> bytes;
     };
     static const Fixed fixed[] = {
-        {"SaveAdjust", {0x21, 0x41, 0x00, 0xFF}},
-        {"CanAdjust", {0x21, 0x41, 0x01, 0xFF}},
-        {"pre_32", {0x21, 0x30, 0x00, 0x01}},
-        {"pre_56", {0x21, 0x30, 0x01, 0x01}},
+        {"SaveAdjust", {CLASS_WRITE, CODE_ADJUST_KEEP, 0x00, 0xFF}},
+        {"CanAdjust", {CLASS_WRITE, CODE_ADJUST_KEEP, 0x01, 0xFF}},
+        {"pre_32", {CLASS_WRITE, CODE_PRESET_WB, 0x00, 0x01}},
+        {"pre_56", {CLASS_WRITE, CODE_PRESET_WB, 0x01, 0x01}},
     };
     for (const Fixed &f : fixed)
         if (auto *b = find<QPushButton>(f.name))
@@ -135,7 +135,7 @@ TimingPanel::TimingPanel(PageContext &ctx, QWidget *sheet, QObject *parent)
     if (auto *wbSel = find<QCheckBox>("wb_sel"))
         connect(wbSel, &QCheckBox::toggled, this, [this](bool checked) {
             if (m_ctx.Trans_chk())
-                m_ctx.send({CLASS_WRITE, 0x1B, 0x00, std::uint8_t(checked ? 0 : 1)});
+                m_ctx.send({CLASS_WRITE, CODE_WHITE_BALANCE, 0x00, std::uint8_t(checked ? 0 : 1)});
         });
 
     // The bars write through their timers, armed on every change, a page
@@ -185,7 +185,7 @@ void TimingPanel::SyncShutterSend(std::uint8_t sub, int item)
 {
     if (item < 0 || !m_ctx.Trans_chk())
         return;
-    m_ctx.send({CLASS_WRITE, 0x37, sub, std::uint8_t(item), 0x01});
+    m_ctx.send({CLASS_WRITE, CODE_SYNC_USE, sub, std::uint8_t(item), 0x01});
 }
 
 void TimingPanel::PwmRefChange()
@@ -195,7 +195,7 @@ void TimingPanel::PwmRefChange()
     std::int32_t value = 0;
     if (!hexValue(m_pwmRef, value))
         return;
-    m_ctx.send({CLASS_WRITE, 0x43, std::uint8_t(value), 0x01});
+    m_ctx.send({CLASS_WRITE, CODE_OFFSET, std::uint8_t(value), 0x01});
 }
 
 void TimingPanel::OffsetSpin(bool up)
@@ -233,7 +233,7 @@ void TimingPanel::DelaySend()
         if (!hexValue(m_delays[k], v[k]))
             return;
     const auto bytes = timing::DelayBytes(v[0], v[1], v[2], v[3]);
-    m_ctx.send({CLASS_WRITE, 0x42, bytes[0], bytes[1], 0x01});
+    m_ctx.send({CLASS_WRITE, CODE_DELAY, bytes[0], bytes[1], 0x01});
 }
 
 void TimingPanel::DelaySpin(QLineEdit *edit, bool up)
@@ -256,7 +256,7 @@ void TimingPanel::ChromaTick()
     const std::uint16_t w = timing::ChromaWord(m_cromaRY->value(), m_cromaBY->value());
     m_ctx.shared.RegisterImage[timing::CHROMA_REGISTER] = w;
     m_chromaTimer->disarm();
-    m_ctx.send({CLASS_WRITE, 0x0B, timing::CHROMA_REGISTER, hi(w), lo(w)});
+    m_ctx.send({CLASS_WRITE, CODE_DSP_NO_STORE, timing::CHROMA_REGISTER, hi(w), lo(w)});
     if (m_ryGain)
         m_ryGain->setText(QString::number(m_cromaRY->value()));
     if (m_byGain)
@@ -276,7 +276,7 @@ void TimingPanel::HueTick(std::size_t k)
     const std::uint16_t w = timing::HueWord(std::uint32_t(image), bar->value());
     image = w;
     t->disarm();
-    m_ctx.send({CLASS_WRITE, 0x0B, reg, hi(w), lo(w)});
+    m_ctx.send({CLASS_WRITE, CODE_DSP_NO_STORE, reg, hi(w), lo(w)});
     if (m_hueDisplays[k])
         m_hueDisplays[k]->setText(QString::number(bar->value()));
 }

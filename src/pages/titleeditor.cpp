@@ -1,5 +1,7 @@
 #include "titleeditor.h"
 
+#include "../link/protocol.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -127,8 +129,8 @@ void TitleEditor::SendPart(int part)
 {
     const QString text = m_name ? m_name->text() : QString();
     CameraLink &link = m_ctx.link;
-    link.setCmd(1, 0x21);
-    link.setCmd(2, 0x10);
+    link.setCmd(1, CLASS_WRITE);
+    link.setCmd(2, CODE_TITLE);
     link.setCmd(3, 0x01);
     link.setCmd(4, std::uint8_t(part));
     for (int j = 0; j < PartLength; ++j) {
@@ -152,7 +154,7 @@ void TitleEditor::CtitleposChange(int item)
 {
     if (item < 0 || !m_ctx.Trans_chk())
         return;
-    m_ctx.send({0x21, 0x10, 0x03, std::uint8_t(item)});
+    m_ctx.send({CLASS_WRITE, CODE_TITLE, 0x03, std::uint8_t(item)});
 }
 
 void TitleEditor::TitlePartMerge(int part, const std::uint8_t *codes)
@@ -181,7 +183,7 @@ void TitleEditor::TitleEcho()
     TitlePartMerge(echoed, codes);
 
     // The chain goes on only from the echo of one of our own title part writes.
-    const bool titleWrite = f.cmd(1) == 0x21 && f.cmd(2) == 0x10 && f.cmd(3) == 0x01;
+    const bool titleWrite = f.cmd(1) == CLASS_WRITE && f.cmd(2) == CODE_TITLE && f.cmd(3) == 0x01;
     if (!titleWrite || f.cmd(4) == PartCount - 1)
         return;
     if (echoed < 0 || echoed >= PartCount - 1)

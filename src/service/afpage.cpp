@@ -100,7 +100,7 @@ std::uint8_t AfPage::chosenCode() const
 
 void AfPage::sendSample(std::uint8_t code)
 {
-    m_ctx.send({0x31, code}, 2);
+    m_ctx.send({CLASS_READ, code}, 2);
 }
 
 void AfPage::af_1timClick()
@@ -131,7 +131,7 @@ void AfPage::af_clearClick()
 void AfPage::Trans_end_af_dbg()
 {
     const FrameStore &f = m_ctx.frames();
-    if (f.rep(1) != 0xA0 || f.cmd(1) != 0x31)
+    if (f.rep(1) != ACCEPTED || f.cmd(1) != CLASS_READ)
         return;
     const std::optional<QString> line = af::SampleLine(f);
     if (!line)

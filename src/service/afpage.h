@@ -2,6 +2,7 @@
 // The AF page: the camera's auto-focus evaluation values, asked for once or
 // sample after sample, listed one line a sample, and saved as a text file.
 
+#include "../link/protocol.h"
 #include "../pages/page.h"
 
 #include <QString>
@@ -18,9 +19,6 @@ class RadioGroup;
 struct FrameStore;
 
 namespace af {
-
-constexpr std::uint8_t CODE_AF_ONLY = 0x38;  // three 32-bit AF values
-constexpr std::uint8_t CODE_AF_FOCUS = 0x39; // 24-, 32- and 24-bit AF values and the 16-bit focus
 
 // The sample command of each item of af_sel: "AF , Focus", "AF Only".
 constexpr std::uint8_t SAMPLE_CODES[] = {CODE_AF_FOCUS, CODE_AF_ONLY};

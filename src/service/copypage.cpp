@@ -1,5 +1,6 @@
 #include "copypage.h"
 
+#include "../link/protocol.h"
 #include "../pages/pagekit.h"
 #include "../ui/controls.h"
 
@@ -18,8 +19,6 @@
 namespace h7q8 {
 
 namespace {
-
-constexpr std::uint8_t ACCEPTED = 0xA0;
 
 const QString WRITE_ERROR = QStringLiteral("File write Error occured");
 const QString READ_ERROR = QStringLiteral("File read Error occured");
@@ -165,7 +164,7 @@ void CopyPage::CtopOK2Click()
     ctop_adr_chk(0);
     m_running = true;
     m_nextAddress = 0;
-    m_ctx.send({0x31, camerafile::CODE_EEPROM, 0x00, 0x00}, 4);
+    m_ctx.send({CLASS_READ, CODE_EEPROM, 0x00, 0x00}, 4);
     m_progress->setMaximum(camerafile::WORDS);
     m_progress->setValue(0);
 }
@@ -177,13 +176,13 @@ void CopyPage::Trans_end_ctop()
     const auto w = std::uint16_t(f.repWord(5));
     // Only the answer to the word asked for moves the copy on: a reply of
     // another command, or of another address, would leave a word unread.
-    if (f.rep(2) != camerafile::CODE_EEPROM || a >= camerafile::WORDS || a != m_nextAddress)
+    if (f.rep(2) != CODE_EEPROM || a >= camerafile::WORDS || a != m_nextAddress)
         return;
     m_words[std::size_t(a)] = w;
     m_progress->setValue(a);
     if (a < camerafile::WORDS - 1) {
         m_nextAddress = a + 1;
-        m_ctx.send({0x31, camerafile::CODE_EEPROM, std::uint8_t(m_nextAddress >> 8),
+        m_ctx.send({CLASS_READ, CODE_EEPROM, std::uint8_t(m_nextAddress >> 8),
                     std::uint8_t(m_nextAddress & 0xFF)},
                    4);
         return;

@@ -19,14 +19,6 @@ namespace h7q8 {
 
 namespace {
 
-constexpr std::uint8_t CODE_RAM = 0x0D;
-constexpr std::uint8_t CODE_EEPROM_RAM_ONLY = 0x0F; // the working copy only, not the EEPROM
-constexpr std::uint8_t CODE_EEPROM2 = 0x5E;
-constexpr std::uint8_t CODE_AREA = 0x35;
-constexpr std::uint8_t CODE_OSD = 0x0E;
-constexpr std::uint8_t CODE_MOTOR = 0x55;
-constexpr std::uint8_t CODE_DSP_NO_STORE = 0x0B;
-
 std::uint8_t hi(unsigned v)
 {
     return std::uint8_t((v >> 8) & 0xFF);
@@ -143,11 +135,11 @@ void DebugPage::install()
     connect(ctl<QPushButton>("RamSend"), &QPushButton::clicked, this, &DebugPage::RamSendClick);
     connect(ctl<QPushButton>("sw_save"), &QPushButton::clicked, this, [this] {
         if (m_ctx.Trans_chk())
-            send({CLASS_WRITE, 0x1E});
+            send({CLASS_WRITE, CODE_SAVE});
     });
     connect(ctl<QPushButton>("PresetSave"), &QPushButton::clicked, this, [this] {
         if (m_ctx.Trans_chk())
-            send({CLASS_WRITE, 0x20, 0x01});
+            send({CLASS_WRITE, CODE_PRESET, 0x01});
     });
 
     connect(m_ramAdr, &QLineEdit::textChanged, this, &DebugPage::ramAdrChange);
@@ -238,7 +230,7 @@ int DebugPage::eepromAddress(const EepromSpace &space) const
 std::uint8_t DebugPage::writeCode(const EepromSpace &space) const
 {
     if (space.code == CODE_EEPROM && m_eepRam && m_eepRam->isChecked())
-        return CODE_EEPROM_RAM_ONLY;
+        return CODE_EEPROM_WORKING;
     return space.code;
 }
 

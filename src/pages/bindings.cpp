@@ -2,6 +2,7 @@
 
 #include "../link/frame.h"
 #include "../ui/controls.h"
+#include "statusdecoder.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -57,6 +58,50 @@ void Bindings::check(const char *name, std::vector<std::uint8_t> prefix)
         bytes.push_back(checked ? 1 : 0);
         send(bytes);
     });
+}
+
+void Bindings::edit(const char *name, std::vector<std::uint8_t> prefix, EditValue kind,
+                    std::vector<std::uint8_t> suffix)
+{
+    auto *e = find<QLineEdit>(name);
+    if (!e)
+        return;
+    connect(e, &QLineEdit::textChanged, this,
+            [this, prefix = std::move(prefix), kind, suffix = std::move(suffix)](const QString &text) {
+                editChanged(text, prefix, kind, suffix);
+            });
+}
+
+void Bindings::editChanged(const QString &text, const std::vector<std::uint8_t> &prefix,
+                           EditValue kind, const std::vector<std::uint8_t> &suffix)
+{
+    const int length = kind == EditValue::HexWord ? 4 : kind == EditValue::HexByte ? 2 : NUMBER_EDIT_LENGTH;
+    if (text.size() != length || !m_ctx.Trans_chk())
+        return;
+    auto bytes = prefix;
+    if (kind == EditValue::HexWord) {
+        const std::int32_t value = HexText(text);
+        const unsigned word = value < 0 ? 0xFFFFu : unsigned(value);
+        bytes.push_back(std::uint8_t(word >> 8));
+        bytes.push_back(std::uint8_t(word & 0xFF));
+    } else {
+        bool ok = false;
+        int value = 0;
+        if (kind == EditValue::HexByte) {
+            value = HexText(text);
+            ok = value >= 0;
+        } else {
+            value = text.trimmed().toInt(&ok, 10);
+        }
+        if (!ok) {
+            // A value the camera was not meant to get is not sent at all.
+            m_ctx.dialogs.error(QStringLiteral("'%1' is not a valid integer value.").arg(text));
+            return;
+        }
+        bytes.push_back(std::uint8_t(value));
+    }
+    bytes.insert(bytes.end(), suffix.begin(), suffix.end());
+    send(bytes);
 }
 
 Bindings::BarBinding *Bindings::addBar(const char *barName, const char *timerName)

@@ -19,6 +19,13 @@ namespace h7q8 {
 class BarTimer;
 class TrackBar;
 
+// How an edit's text becomes the bytes it sends, and the length that sends it.
+enum class EditValue {
+    HexByte, // two hexadecimal digits, one byte; other text shows the conversion error
+    HexWord, // four hexadecimal digits, high byte first; other text is sent as 0xFF 0xFF
+    Decimal, // two decimal digits, one byte; other text shows the conversion error
+};
+
 class Bindings : public QObject
 {
     Q_OBJECT
@@ -39,6 +46,10 @@ public:
     // `unchecked` bars send without asking Trans_chk.
     void bar(const char *barName, const char *timerName, std::vector<std::uint8_t> prefix,
              bool unchecked = false);
+    // An edit sends `prefix`, its value and `suffix` once its text has the
+    // full length of `kind`; partial typing sends nothing.
+    void edit(const char *name, std::vector<std::uint8_t> prefix, EditValue kind,
+              std::vector<std::uint8_t> suffix = {});
     // A track bar that writes its position into a hexadecimal edit, whose own
     // handler sends; with `needsOwnEnabled` it arms only while itself enabled.
     void editBar(const char *barName, const char *timerName, QLineEdit *target,
@@ -60,6 +71,8 @@ private:
     };
 
     template <class T> T *find(const char *name) const;
+    void editChanged(const QString &text, const std::vector<std::uint8_t> &prefix, EditValue kind,
+                     const std::vector<std::uint8_t> &suffix);
     BarBinding *addBar(const char *barName, const char *timerName);
     void armBar(BarBinding &binding);
     void barTick(BarBinding &binding);

@@ -225,15 +225,14 @@ void EasyPage::install()
             });
     }
 
-    // Value edits act only on their full length.
-    if (m_phaseLevel)
-        connect(m_phaseLevel, &QLineEdit::textChanged, this, &EasyPage::PhaseLevelChange);
+    // Value edits act only on their full length. The lens edits also hold
+    // the lens group in wait mode, so they are the page's own.
+    m_bind->edit("PhaseLevel", {CLASS_WRITE, CODE_SYNC, 0x01}, EditValue::HexWord);
+    m_bind->edit("AlarmNo", {CLASS_WRITE, CODE_ALARM}, EditValue::Decimal);
     if (m_zoomStep)
         connect(m_zoomStep, &QLineEdit::textChanged, this, &EasyPage::ZoomStepChange);
     if (m_focusStep)
         connect(m_focusStep, &QLineEdit::textChanged, this, &EasyPage::FocusStepChange);
-    if (m_alarmNo)
-        connect(m_alarmNo, &QLineEdit::textChanged, this, &EasyPage::AlarmNoChange);
 
     if (m_zoomSpin) {
         connect(m_zoomSpin, &SpinButton::upClick, this, [this] { HexSpin(m_zoomStep, m_zoomStepBar, 1); });
@@ -376,14 +375,6 @@ std::optional<int> EasyPage::DecimalValue(const QLineEdit *edit) const
     return value;
 }
 
-void EasyPage::PhaseLevelChange()
-{
-    if (m_phaseLevel->text().size() != m_phaseLevel->maxLength() || !m_ctx.Trans_chk())
-        return;
-    const std::uint16_t v = HexEditValue(m_phaseLevel);
-    send({CLASS_WRITE, CODE_SYNC, 0x01, hi(v), lo(v)});
-}
-
 void EasyPage::ZoomStepChange()
 {
     if (m_zoomStep->text().size() != m_zoomStep->maxLength() || !ownEnabled(m_zoomStep))
@@ -407,16 +398,6 @@ void EasyPage::FocusStepChange()
         DisableFocusSet();
     const std::uint16_t v = HexEditValue(m_focusStep);
     send({CLASS_WRITE, CODE_LENS, 0x01, hi(v), lo(v)});
-}
-
-void EasyPage::AlarmNoChange()
-{
-    if (m_alarmNo->text().size() != NUMBER_EDIT_LENGTH || !m_ctx.Trans_chk())
-        return;
-    const auto number = DecimalValue(m_alarmNo);
-    if (!number)
-        return;
-    send({CLASS_WRITE, CODE_ALARM, std::uint8_t(*number)});
 }
 
 void EasyPage::HexSpin(QLineEdit *edit, TrackBar *bounds, int step)

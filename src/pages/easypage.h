@@ -75,11 +75,8 @@ private:
     void PresetSetClick();
     void AWBClick();
     void MarkMove(int dx, int dy);
-    void HexEditChange(QLineEdit *edit, std::uint8_t sub);
     void ZoomStepChange();
     void FocusStepChange();
-    void PhaseLevelChange();
-    void AlarmNoChange();
     void HexSpin(QLineEdit *edit, TrackBar *bounds, int step);
     void DecimalSpin(QLineEdit *edit, int step, int lowest, int highest);
     void OnePushAFClick();

@@ -3,6 +3,7 @@
 #include "../link/frame.h"
 #include "../link/protocol.h"
 #include "../ui/controls.h"
+#include "bindings.h"
 #include "statusdecoder.h"
 
 #include <QLineEdit>
@@ -62,8 +63,8 @@ void LinePage::install()
         connect(m_exit, &QPushButton::clicked, this, &LinePage::IRISAdjustExitClick);
     if (m_go)
         connect(m_go, &QPushButton::clicked, this, &LinePage::AdjustGoClick);
-    if (m_biasNum)
-        connect(m_biasNum, &QLineEdit::textChanged, this, &LinePage::BiasNumChange);
+    m_bind = new Bindings(m_ctx, sheet(), this);
+    m_bind->edit("BiasNum", {CLASS_WRITE, CODE_BIAS}, EditValue::HexByte);
     if (m_biasSpin) {
         connect(m_biasSpin, &SpinButton::downClick, this, [this] { BiasSpin(true); });
         connect(m_biasSpin, &SpinButton::upClick, this, [this] { BiasSpin(false); });
@@ -98,19 +99,6 @@ void LinePage::AdjustGoClick()
     // Digital zoom off first; its echo starts the lens adjustment.
     setOwnEnabled(m_go, false);
     m_ctx.send({CLASS_WRITE, CODE_LENS, SUB_DIGITAL_ZOOM, 0x00});
-}
-
-void LinePage::BiasNumChange()
-{
-    if (!m_biasNum || m_biasNum->text().size() != 2 || !m_ctx.Trans_chk())
-        return;
-    const std::int32_t value = HexText(m_biasNum->text());
-    if (value < 0) {
-        // A bias the camera was not meant to get is not sent at all.
-        m_ctx.dialogs.error(QStringLiteral("'%1' is not a valid integer value.").arg(m_biasNum->text()));
-        return;
-    }
-    m_ctx.send({CLASS_WRITE, CODE_BIAS, std::uint8_t(value)});
 }
 
 void LinePage::BiasSpin(bool downArrow)

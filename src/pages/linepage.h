@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace h7q8 {
 
+class Bindings;
 class SpinButton;
 
 // Creates the Line page's controls (names, captions, initial states) on `panel5`.
@@ -43,13 +44,13 @@ private:
     void IRISAdjustSetClick();
     void IRISAdjustExitClick();
     void AdjustGoClick();
-    void BiasNumChange();
     void BiasSpin(bool downArrow);
     // Iris adjustment entered (true) or left (false), as the camera's echo says.
     void IrisAdjusting(bool on);
     // A step whose echo will not come back to this page: the buttons are idle again.
     void ReleaseWaitingStep();
 
+    Bindings *m_bind = nullptr;
     QLineEdit *m_biasNum = nullptr;
     SpinButton *m_biasSpin = nullptr;
     QPushButton *m_set = nullptr, *m_exit = nullptr, *m_go = nullptr;

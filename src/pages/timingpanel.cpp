@@ -3,6 +3,7 @@
 #include "../link/frame.h"
 #include "../link/protocol.h"
 #include "../ui/controls.h"
+#include "bindings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -91,8 +92,8 @@ TimingPanel::TimingPanel(PageContext &ctx, QWidget *sheet, QObject *parent)
                     [this, sub = sub](int item) { SyncShutterSend(sub, item); });
 
     m_pwmRef = find<QLineEdit>("pwm_ref");
-    if (m_pwmRef)
-        connect(m_pwmRef, &QLineEdit::textChanged, this, &TimingPanel::PwmRefChange);
+    auto *bind = new Bindings(ctx, sheet, this);
+    bind->edit("pwm_ref", {CLASS_WRITE, CODE_OFFSET}, EditValue::HexByte, {0x01});
     if (auto *s = find<SpinButton>("CSpinButton5")) {
         connect(s, &SpinButton::upClick, this, [this] { OffsetSpin(true); });
         connect(s, &SpinButton::downClick, this, [this] { OffsetSpin(false); });
@@ -186,16 +187,6 @@ void TimingPanel::SyncShutterSend(std::uint8_t sub, int item)
     if (item < 0 || !m_ctx.Trans_chk())
         return;
     m_ctx.send({CLASS_WRITE, CODE_SYNC_USE, sub, std::uint8_t(item), 0x01});
-}
-
-void TimingPanel::PwmRefChange()
-{
-    if (m_pwmRef->text().size() != 2 || !m_ctx.Trans_chk())
-        return;
-    std::int32_t value = 0;
-    if (!hexValue(m_pwmRef, value))
-        return;
-    m_ctx.send({CLASS_WRITE, CODE_OFFSET, std::uint8_t(value), 0x01});
 }
 
 void TimingPanel::OffsetSpin(bool up)

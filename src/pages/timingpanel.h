@@ -70,7 +70,6 @@ private:
     template <class T> T *find(const char *name) const;
 
     void SyncShutterSend(std::uint8_t sub, int item);
-    void PwmRefChange();
     void OffsetSpin(bool up);
     void DelayChange();
     void DelaySend();

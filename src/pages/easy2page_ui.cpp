@@ -39,14 +39,6 @@ QByteArray maskName(const char *head, int number, const char *tail = "")
     return easy2::MaskControlName(head, number, tail);
 }
 
-UpDown *upDown(QWidget *parent, const char *name, int minimum, int maximum, int start, bool wrap,
-               QLineEdit *buddy, int x, int y)
-{
-    auto *spinner = new UpDown(QString::fromLatin1(name), minimum, maximum, start, wrap, buddy, parent);
-    spinner->setGeometry(x, y, 16, 22);
-    return spinner;
-}
-
 void buildMaskGroup(QWidget *p, const MaskGroupRow &row)
 {
     const int n = row.number;
@@ -88,8 +80,8 @@ void buildMaskGroup(QWidget *p, const MaskGroupRow &row)
 
     label(g, nullptr, QStringLiteral("Step"), {6, 116, 30, 20});
     auto *stepEdit = edit(g, maskName("MASK_un", n).constData(), 1, {36, 116, 22, 20});
-    upDown(g, maskName("MASK_SP", n).constData(), easy2::STEP_MIN, easy2::STEP_MAX, 1, false, stepEdit, 58,
-           115);
+    upDown(g, maskName("MASK_SP", n).constData(), easy2::STEP_MIN, easy2::STEP_MAX, 1, false, stepEdit,
+           {58, 115});
     // The store flag of the live commands; never offered to the user.
     auto *store = check(g, maskName("MASK_EEP", n).constData(), QStringLiteral("EEPROM Write"),
                         {80, 116, 80, 20});
@@ -102,7 +94,7 @@ void buildPositionMask(QWidget *p)
 {
     auto *g = group(p, "GroupBox19", QStringLiteral("POSITION MASK"), {2, 292, 172, 56});
     auto *pos = edit(g, "MASK_POS", 2, {8, 20, 30, 22});
-    upDown(g, "MASK_POS_UpDown", 1, easy2::POSITIONS, easy2::POSITIONS, true, pos, 38, 20);
+    upDown(g, "MASK_POS_UpDown", 1, easy2::POSITIONS, easy2::POSITIONS, true, pos, {38, 20});
     button(g, "MASK_POS_LOAD", QStringLiteral("LOAD"), {60, 19, 52, 24});
     button(g, "MASK_POS_SAVE", QStringLiteral("SAVE"), {114, 19, 52, 24});
 }
@@ -139,13 +131,13 @@ void buildPowerOn(QWidget *p)
     auto *position = group(g, nullptr, QStringLiteral("POSITION"), {4, 52, 136, 74});
     radio(position, "P_ON_POS", QString(), OFF_ON, {4, 12, 128, 30}, 2);
     auto *posEdit = edit(position, "P_ON_POS_E", 2, {8, 46, 30, 22});
-    upDown(position, "P_ON_P_UpDown", 1, easy2::POSITIONS, 1, true, posEdit, 38, 46);
+    upDown(position, "P_ON_P_UpDown", 1, easy2::POSITIONS, 1, true, posEdit, {38, 46});
 
     // The power-on mask keeps its place in the camera's report; not offered to the user.
     auto *mask = group(g, nullptr, QStringLiteral("MASK"), {144, 52, 136, 74});
     auto *maskRadio = radio(mask, "P_ON_MASK", QString(), OFF_ON, {4, 12, 128, 30}, 2);
     auto *maskEdit = edit(mask, "P_ON_MASK_E", 2, {8, 46, 30, 22});
-    auto *maskSpinner = upDown(mask, "P_ON_M_UpDown", 1, easy2::POSITIONS, 1, true, maskEdit, 38, 46);
+    auto *maskSpinner = upDown(mask, "P_ON_M_UpDown", 1, easy2::POSITIONS, 1, true, maskEdit, {38, 46});
     for (QWidget *w : {static_cast<QWidget *>(maskRadio), static_cast<QWidget *>(maskEdit),
                        static_cast<QWidget *>(maskSpinner)}) {
         w->hide();
@@ -161,7 +153,7 @@ void buildColourBarAndComm(QWidget *p)
     auto *g = group(p, "GroupBox32", QStringLiteral("COMM"), {466, 332, 244, 90});
     label(g, nullptr, QStringLiteral("ID"), {8, 20, 16, 22});
     auto *id = edit(g, "CommID", 3, {26, 20, 36, 22});
-    upDown(g, "CommUpDown", easy2::COMM_ID_MIN, easy2::COMM_ID_MAX, 1, true, id, 62, 20);
+    upDown(g, "CommUpDown", easy2::COMM_ID_MIN, easy2::COMM_ID_MAX, 1, true, id, {62, 20});
     button(g, "IDset", QStringLiteral("Set"), {86, 19, 52, 24});
     radio(g, "CommMode", QStringLiteral("COMM Mode"), {QStringLiteral("1:1"), QStringLiteral("1:N")},
           {4, 46, 236, 38}, 2);

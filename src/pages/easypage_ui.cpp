@@ -50,12 +50,12 @@ void buildPicture(QWidget *p)
     radio(p, "Initial", QStringLiteral("Initial"), OFF_ON, {x + w - half, 230, half, 56}, 1);
 
     auto *agc = group(p, "AGCSensGroup", QStringLiteral("AGC / Sens"), {x, 288, w, 56});
-    labelledBar(agc, QStringLiteral("AGC"), "AGCBar", 0, 8, 4, 13, 46, w - 8);
-    labelledBar(agc, QStringLiteral("Sens"), "SENSBar", 0, 8, 4, 33, 46, w - 8);
+    labelledBar(agc, "AGCBar", QStringLiteral("AGC"), 0, 8, {4, 13, w - 8, 20}, 46);
+    labelledBar(agc, "SENSBar", QStringLiteral("Sens"), 0, 8, {4, 33, w - 8, 20}, 46);
 
     auto *apc = group(p, "APCGroup", QStringLiteral("APC"), {x, 346, w, 56});
-    labelledBar(apc, QStringLiteral("H-GAIN"), "HGainBar", 0, 12, 4, 13, 46, w - 8);
-    labelledBar(apc, QStringLiteral("V-GAIN"), "VGainBar", 0, 12, 4, 33, 46, w - 8);
+    labelledBar(apc, "HGainBar", QStringLiteral("H-GAIN"), 0, 12, {4, 13, w - 8, 20}, 46);
+    labelledBar(apc, "VGainBar", QStringLiteral("V-GAIN"), 0, 12, {4, 33, w - 8, 20}, 46);
 
     radio(p, "Sync", QStringLiteral("Phase"), OFF_ON, {x, 404, 106, 36});
     label(p, nullptr, QStringLiteral("Level"), {x + 110, 404, 56, 14});
@@ -70,23 +70,23 @@ void buildColour(QWidget *p)
     radio(p, "wb_select", QStringLiteral("WB"), {QStringLiteral("ATW"), QStringLiteral("AWB")},
           {x, 0, 118, 36});
     button(p, "AWB", QStringLiteral("Enter"), {x + 122, 10, 52, 24});
-    labelledBar(p, QStringLiteral("ATW"), "ATWBar", 0, 8, x + 4, 38, 40, w - 4);
-    labelledBar(p, QStringLiteral("AWB"), "AWBBar", 0, 8, x + 4, 59, 40, w - 4);
+    labelledBar(p, "ATWBar", QStringLiteral("ATW"), 0, 8, {x + 4, 38, w - 4, 20}, 40);
+    labelledBar(p, "AWBBar", QStringLiteral("AWB"), 0, 8, {x + 4, 59, w - 4, 20}, 40);
     auto *gain = group(p, "WB", QStringLiteral("Gain"), {x, 80, w, 58});
-    labelledBar(gain, QStringLiteral("R-Y"), "Rgain", 0, 8, 6, 14, 40, w - 10);
-    labelledBar(gain, QStringLiteral("B-Y"), "BGain", 0, 8, 6, 35, 40, w - 10);
+    labelledBar(gain, "Rgain", QStringLiteral("R-Y"), 0, 8, {6, 14, w - 10, 20}, 40);
+    labelledBar(gain, "BGain", QStringLiteral("B-Y"), 0, 8, {6, 35, w - 10, 20}, 40);
 
     radio(p, "PEAK", QStringLiteral("PEAK"), OFF_ON, {x, 144, w, 36});
-    labelledBar(p, QStringLiteral("Level"), "PeakOnBar", 0, 8, x + 4, 181, 40, w - 4);
+    labelledBar(p, "PeakOnBar", QStringLiteral("Level"), 0, 8, {x + 4, 181, w - 4, 20}, 40);
 
     radio(p, "ALC", QStringLiteral("ALC"), {QStringLiteral("AUTO"), QStringLiteral("FIX")},
           {x, 208, w, 36});
-    labelledBar(p, QStringLiteral("Auto"), "ALCAutoBar", 0, 8, x + 4, 245, 40, w - 4);
-    labelledBar(p, QStringLiteral("Fix"), "ALCFixBar", 0, 8, x + 4, 266, 40, w - 4);
+    labelledBar(p, "ALCAutoBar", QStringLiteral("Auto"), 0, 8, {x + 4, 245, w - 4, 20}, 40);
+    labelledBar(p, "ALCFixBar", QStringLiteral("Fix"), 0, 8, {x + 4, 266, w - 4, 20}, 40);
 
     radio(p, "AES", QStringLiteral("AES"), {QStringLiteral("AUTO"), QStringLiteral("FIX")},
           {x, 294, w, 36});
-    labelledBar(p, QStringLiteral("Auto"), "AESAutoBar", 0, 8, x + 4, 331, 40, w - 4);
+    labelledBar(p, "AESAutoBar", QStringLiteral("Auto"), 0, 8, {x + 4, 331, w - 4, 20}, 40);
     label(p, nullptr, QStringLiteral("Fix"), {x + 4, 354, 40, 22});
     combo(p, "AESFixBox",
           {QStringLiteral("OFF"), QStringLiteral("1/100 or 1/120"), QStringLiteral("1/250"),
@@ -109,7 +109,7 @@ void buildBlcMark(QWidget *p)
     const int x = 354, w = 174;
     auto *blc = group(p, "BLCGroup", QStringLiteral("BLC"), {x, 0, w, 188});
     radio(blc, "BLC", QStringLiteral("Select"), OFF_ON, {4, 12, w - 8, 36});
-    labelledBar(blc, QStringLiteral("Sens"), "BLCSensBar", 0, 7, 6, 50, 36, w - 10);
+    labelledBar(blc, "BLCSensBar", QStringLiteral("Sens"), 0, 7, {6, 50, w - 10, 20}, 36);
     auto *area = group(blc, "BLCArea", QStringLiteral("Area"), {4, 72, w - 8, 112});
     buildCheckGrid(area, QStringLiteral("BLCCheck"));
 
@@ -125,7 +125,7 @@ void buildBlcMark(QWidget *p)
           {x2, 74, w2, 52}, 2);
     auto *alarm = group(p, "AlarmGroup", QStringLiteral("Alarm"), {x2, 128, 70, 52});
     edit(alarm, "AlarmNo", 2, {6, 18, 36, 20})->setText(QStringLiteral("00"));
-    spin(alarm, "AlarmSpinButton", 44, 17);
+    spin(alarm, "AlarmSpinButton", {44, 17});
     radio(p, "PushSW", QStringLiteral("Push SW"), {QStringLiteral("Alarm"), QStringLiteral("Freeze")},
           {x2 + 72, 128, w2 - 72, 52}, 1);
 }
@@ -140,7 +140,7 @@ void buildLens(QWidget *p)
     int y = 14;
     label(lens, nullptr, QStringLiteral("Zoom"), {4, y, 36, 22});
     edit(lens, "ZoomStep", 4, {40, y, 40, 22});
-    spin(lens, "ZoomSpinButton", 81, y);
+    spin(lens, "ZoomSpinButton", {81, y});
     edit(lens, "CurrentZoom", 4, {100, y, 40, 22}, true)->setToolTip(QStringLiteral("Current zoom"));
     button(lens, "GetZoomCurrent", QStringLiteral("Get"), {142, y, 32, 22});
     y += 23;
@@ -148,7 +148,7 @@ void buildLens(QWidget *p)
     y += 22;
     label(lens, nullptr, QStringLiteral("Focus"), {4, y, 36, 22});
     edit(lens, "FocusStep", 4, {40, y, 40, 22});
-    spin(lens, "FocusSpinButton", 81, y);
+    spin(lens, "FocusSpinButton", {81, y});
     edit(lens, "CurrentFocus", 4, {100, y, 40, 22}, true)->setToolTip(QStringLiteral("Current focus"));
     y += 23;
     bar(lens, "FocusStepBar", 0, 0x3FF, {4, y, 170, 20});
@@ -168,9 +168,9 @@ void buildLens(QWidget *p)
     // Right half: speeds, digital zoom, modes, positions.
     const int r = 182, rw = 170;
     y = 14;
-    labelledBar(lens, QStringLiteral("Z Speed"), "ZoomSpeedBar", 0, 4, r, y, 50, rw);
+    labelledBar(lens, "ZoomSpeedBar", QStringLiteral("Z Speed"), 0, 4, {r, y, rw, 20}, 50);
     y += 21;
-    labelledBar(lens, QStringLiteral("F Speed"), "FocusSpeedBar", 0, 4, r, y, 50, rw);
+    labelledBar(lens, "FocusSpeedBar", QStringLiteral("F Speed"), 0, 4, {r, y, rw, 20}, 50);
     y += 23;
     radio(lens, "DigitalZoom", QStringLiteral("Digital Zoom"),
           {QStringLiteral("OFF"), QStringLiteral("x2"), QStringLiteral("x4"), QStringLiteral("x6"),
@@ -182,7 +182,7 @@ void buildLens(QWidget *p)
     y += 58;
     auto *pos = group(lens, "PositionGroup", QStringLiteral("Position"), {r, y, rw, 44});
     edit(pos, "PositionNo", 2, {6, 16, 30, 22})->setText(QStringLiteral("01"));
-    spin(pos, "PositionSpinButton", 37, 16);
+    spin(pos, "PositionSpinButton", {37, 16});
     button(pos, "PosLoad", QStringLiteral("Load"), {58, 16, 52, 22});
     button(pos, "PosSave", QStringLiteral("Save"), {112, 16, 52, 22});
 

@@ -27,7 +27,7 @@ void BuildLinePage(QWidget *panel5)
     biasNum->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,2}")), biasNum));
     biasNum->setEnabled(false);
-    spin(bias, "BiasSpinButton", 54, 20)->setEnabled(false);
+    spin(bias, "BiasSpinButton", {54, 20})->setEnabled(false);
     button(iris, "IRISAdjustSet", QStringLiteral("Set"), {112, 28, 76, 25});
     button(iris, "IRISAdjustExit", QStringLiteral("Exit"), {112, 62, 76, 25})->setEnabled(false);
 

@@ -65,11 +65,19 @@ TrackBar *bar(QWidget *parent, const char *name, int minimum, int maximum, QRect
     return b;
 }
 
-SpinButton *spin(QWidget *parent, const char *name, int x, int y)
+SpinButton *spin(QWidget *parent, const char *name, QPoint at)
 {
     auto *s = new SpinButton(QString::fromLatin1(name), parent);
-    s->setGeometry(x, y, 16, 22);
+    s->setGeometry(at.x(), at.y(), 16, 22);
     return s;
+}
+
+UpDown *upDown(QWidget *parent, const char *name, int minimum, int maximum, int start, bool wrap,
+               QLineEdit *buddy, QPoint at)
+{
+    auto *spinner = new UpDown(QString::fromLatin1(name), minimum, maximum, start, wrap, buddy, parent);
+    spinner->setGeometry(at.x(), at.y(), 16, 22);
+    return spinner;
 }
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, QRect geometry, int align)
@@ -101,11 +109,12 @@ QComboBox *combo(QWidget *parent, const char *name, const QStringList &items, QR
     return box;
 }
 
-TrackBar *labelledBar(QWidget *parent, const QString &caption, const char *name, int minimum,
-                      int maximum, int x, int y, int labelWidth, int width)
+TrackBar *labelledBar(QWidget *parent, const char *name, const QString &caption, int minimum,
+                      int maximum, QRect geometry, int labelWidth)
 {
-    label(parent, nullptr, caption, {x, y, labelWidth, 20});
-    return bar(parent, name, minimum, maximum, {x + labelWidth, y, width - labelWidth, 20});
+    label(parent, nullptr, caption, {geometry.x(), geometry.y(), labelWidth, geometry.height()});
+    return bar(parent, name, minimum, maximum,
+               {geometry.x() + labelWidth, geometry.y(), geometry.width() - labelWidth, geometry.height()});
 }
 
 void compactStyle(QWidget *panel)

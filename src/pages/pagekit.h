@@ -1,9 +1,10 @@
 #pragma once
 // The pieces every page is built from: widget factories with one argument
-// order (parent, name, caption or range, geometry), the 8 x 6 grid of area
+// order (parent, name, caption or range and other settings, geometry), the 8 x 6 grid of area
 // check boxes with its six row bytes, and the check of a page decoder's reply.
 
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,7 @@ class PageContext;
 class RadioGroup;
 class SpinButton;
 class TrackBar;
+class UpDown;
 
 namespace kit {
 
@@ -37,16 +39,25 @@ QCheckBox *check(QWidget *parent, const char *name, const QString &caption, QRec
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, QRect geometry);
 QLineEdit *edit(QWidget *parent, const char *name, int maxLength, QRect geometry, bool readOnly = false);
 TrackBar *bar(QWidget *parent, const char *name, int minimum, int maximum, QRect geometry);
-// Up and down arrows, 16 x 22 at x, y.
-SpinButton *spin(QWidget *parent, const char *name, int x, int y);
+// Up and down arrows, 16 x 22 at `at`.
+SpinButton *spin(QWidget *parent, const char *name, QPoint at);
+// The former form, kept only until the Debug page's builder moves to the one above.
+inline SpinButton *spin(QWidget *parent, const char *name, int x, int y)
+{
+    return spin(parent, name, QPoint(x, y));
+}
+// Up and down arrows, 16 x 22 at `at`, that step `buddy` through minimum..maximum.
+UpDown *upDown(QWidget *parent, const char *name, int minimum, int maximum, int start, bool wrap,
+               QLineEdit *buddy, QPoint at);
 // A label; `name` may be null for captions nobody looks up.
 QLabel *label(QWidget *parent, const char *name, const QString &text, QRect geometry,
               int align = 0x0001 | 0x0080 /* left, vertically centred */);
 QGroupBox *group(QWidget *parent, const char *name, const QString &caption, QRect geometry);
 QComboBox *combo(QWidget *parent, const char *name, const QStringList &items, QRect geometry);
-// A captioned bar on one line: "caption [=====]".
-TrackBar *labelledBar(QWidget *parent, const QString &caption, const char *name, int minimum,
-                      int maximum, int x, int y, int labelWidth, int width);
+// A captioned bar on one line, "caption [=====]": the caption takes the first
+// `labelWidth` pixels of `geometry`, the bar the rest.
+TrackBar *labelledBar(QWidget *parent, const char *name, const QString &caption, int minimum,
+                      int maximum, QRect geometry, int labelWidth);
 // The compact style of the settings pages: small regular font, group captions on the frame.
 void compactStyle(QWidget *panel);
 

@@ -38,7 +38,7 @@ void buildLeft(QWidget *p)
     auto *pwm = edit(dc, "pwm_ref", 2, {60, 18, 36, 22});
     pwm->setText(QStringLiteral("00"));
     hexOnly(pwm);
-    spin(dc, "CSpinButton5", 98, 18);
+    spin(dc, "CSpinButton5", {98, 18});
 
     auto *wb = group(p, "WBPreset", QStringLiteral("W/B Preset"), {4, 126, 176, 70});
     check(wb, "wb_sel", QStringLiteral("ATW"), {8, 16, 60, 20});
@@ -59,7 +59,7 @@ void buildDelays(QWidget *p)
         auto *e = edit(delay, timing::DELAY_EDITS[k], 1, {80, y, 30, 22});
         e->setText(QStringLiteral("0"));
         hexOnly(e);
-        spin(delay, spins[k], 112, y);
+        spin(delay, spins[k], {112, y});
     }
     button(p, "SaveAdjust", QStringLiteral("Save"), {186, 136, 70, 25});
     button(p, "CanAdjust", QStringLiteral("Cancel"), {262, 136, 70, 25})->hide();

@@ -514,6 +514,38 @@ private slots:
         QVERIFY(t.ctl<QLabel>("complete2")->isHidden());
     }
 
+    // The adapter pulled out mid-copy: the copy stops at once, the file of a
+    // Camera->PC copy is not replaced, and the data file of a Single is closed.
+    void lineLostStopsTheCopy_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Camera->PC") << QStringLiteral("CtopOK2");
+        QTest::newRow("PC->Camera(Single)") << QStringLiteral("ptocOk");
+    }
+    void lineLostStopsTheCopy()
+    {
+        QFETCH(QString, button);
+        CopyTool t;
+        const QString path = t.path("lost.dat");
+        const QByteArray before = cf::FormatCameraFile(wordsOf(t.camera));
+        writeFile(path, before);
+        t.tool.dialogs.confirmAnswers << true; // Camera->PC: overwrite it
+        t.tool.dialogs.fileAnswers << path;
+        t.ctl<QPushButton>(button.toLatin1().constData())->click();
+        t.run(7);
+        QVERIFY(t.page().running());
+        const qsizetype sent = t.writes().size();
+        t.tool.line->unplug();
+
+        QVERIFY(!t.page().running());
+        QVERIFY(!t.page().fileOpen());
+        QCOMPARE(t.tool.dialogs.messages.size(), 1); // the loss, once
+        QVERIFY(t.tool.dialogs.messages[0].text.startsWith(QStringLiteral("The serial line to the camera was lost")));
+        QVERIFY(t.ctl<QLabel>("complete2")->isHidden());
+        QCOMPARE(readFile(path), before);
+        QCOMPARE(t.writes().size(), sent);
+    }
+
     void repliesOfOtherCommandsDoNotAdvanceSingle()
     {
         CopyTool t;

@@ -272,12 +272,13 @@ private slots:
         window->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(PageEasy2);
         QCOMPARE(window->sequencer().queueCount(), 1);
         unplug(mine.device);
-        // The load stands; nothing is sent on a lost line.
-        QVERIFY(window->sequencer().TransferStep > 0);
+        // The load stops with the line, as on Cancel, and the queued load is dropped.
+        QCOMPARE(window->sequencer().TransferStep, 0);
+        QCOMPARE(window->sequencer().queueCount(), 0);
         ports.plug(mine);
         line->clearWrites();
         watcher().look();
-        // The queued load is dropped and the page on show loads from its first step.
+        // The page on show loads from its first step.
         QCOMPARE(window->sequencer().queueCount(), 0);
         QCOMPARE(window->sequencer().CurrentLoadPage, std::uint8_t(PageEasy2));
         QString why;

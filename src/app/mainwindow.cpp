@@ -269,6 +269,12 @@ void TFH7Q3::wire()
     m_link->setOpenErrorAdvice([](const QString &device, const QString &reason) {
         return OpenErrorAdvice(device, reason);
     });
+    // The line went away: whatever ran stops now, as on Cancel, so a copy
+    // closes its file and never claims to have finished.
+    connect(m_link, &CameraLink::lineWentAway, this, [this] {
+        m_seq->clearQueue();
+        CancelPushClick();
+    });
     m_reconnect = new ReconnectWatcher(*m_link, this);
     connect(m_reconnect, &ReconnectWatcher::reconnected, this, [this](const QString &device) {
         m_device = device;

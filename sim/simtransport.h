@@ -22,6 +22,7 @@ public:
     bool isOpen() const override;
     bool write(const QByteArray &bytes) override;
     bool dsr() const override;
+    bool choosesDevice() const override { return false; }
     QString errorString() const override;
 
     CameraModel &model() { return m_model; }

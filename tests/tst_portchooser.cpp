@@ -138,6 +138,7 @@ private slots:
         auto *item = w->findChild<QAction *>(QStringLiteral("Port1"));
         QVERIFY(item);
         QCOMPARE(item->text(), QStringLiteral("&Port…"));
+        QVERIFY(item->isEnabled());
         PortDialog *chooser = openChooser(*w);
         QVERIFY(chooser);
         QVERIFY(chooser->isVisible());

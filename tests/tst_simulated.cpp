@@ -6,6 +6,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,8 @@ private slots:
         QCOMPARE(tool.ctl<QLineEdit>("CName")->text().trimmed(), QStringLiteral("H7Q8 CAMERA"));
         QVERIFY(tool.ctl<QWidget>("Panel4")->isEnabled());
         QVERIFY(tool.dialogs.messages.isEmpty());
+        // The simulated camera answers whatever port is named: no chooser to mislead.
+        QVERIFY(!tool.ctl<QAction>("Port1")->isEnabled());
     }
 
     void phaseSwitchRoundTrip()

@@ -172,8 +172,9 @@ void TFH7Q3::buildMenu()
     camera->setObjectName(QStringLiteral("Camera"));
     connect(action(camera, "ReLoad", QStringLiteral("&Load")), &QAction::triggered, this,
             [this] { ReLoadClick(); });
-    connect(action(camera, "Port1", QStringLiteral("&Port…")), &QAction::triggered, this,
-            [this] { PortClick(); });
+    QAction *port = action(camera, "Port1", QStringLiteral("&Port…"));
+    port->setEnabled(m_transport->choosesDevice());
+    connect(port, &QAction::triggered, this, [this] { PortClick(); });
     connect(action(camera, "Reset1", QStringLiteral("&Reset")), &QAction::triggered, this,
             [this] { Reset1Click(); });
     connect(action(camera, "Exit", QStringLiteral("&Exit")), &QAction::triggered, this,

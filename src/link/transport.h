@@ -24,6 +24,9 @@ public:
     // modem lines counts as on.
     virtual bool dsr() const = 0;
     virtual QString errorString() const = 0;
+    // Whether the device name chooses what is on the other end. The simulated
+    // camera answers whatever the name, so a port chooser would only mislead.
+    virtual bool choosesDevice() const { return true; }
 
 signals:
     // Bytes received, in order, on the window's thread.

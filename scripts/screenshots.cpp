@@ -4,12 +4,13 @@
 //   h7q8-screenshots OUTDIR [PAGE...]
 //
 // Writes OUTDIR/<page>.png for each PAGE, a tab caption such as "Easy" or "CCD Defect"
-// (file name: the caption in lower case, spaces as dashes); without PAGE, for every page
-// a user can reach: the everyday pages first, the start page leading, then the factory
-// pages. Factory pages are reached as a user reaches them: Ctrl+Shift+S, then the code
+// (file name: the caption in lower case, spaces as dashes), or "Line Monitor" for the
+// monitor window during a load; without PAGE, for every page a user can reach: the
+// everyday pages first, the start page leading, then the factory pages, then the monitor. Factory pages are reached as a user reaches them: Ctrl+Shift+S, then the code
 // typed into the field. Each picture is taken once the page's load has ended and the
 // line has been quiet for a moment.
 
+#include "app/linemonitor.h"
 #include "app/mainwindow.h"
 #include "sim/simtransport.h"
 
@@ -83,6 +84,29 @@ bool Shoot(TFH7Q3 &window, QTabWidget &pages, int index, const QDir &out)
     return Save(window.grab(), out.filePath(FileStem(caption) + QStringLiteral(".png")));
 }
 
+// The line monitor as a technician opens it (Option > Line Monitor), photographed in
+// the middle of a load of the page on show, so that frames both ways are listed.
+bool ShootMonitor(TFH7Q3 &window, const QDir &out)
+{
+    if (!WaitQuiet(window)) {
+        err() << "h7q8-screenshots: the line did not become quiet before the monitor\n";
+        return false;
+    }
+    window.LineMonitorClick();
+    QWidget *monitor = window.lineMonitor();
+    if (!QTest::qWaitForWindowExposed(monitor, 5000)) {
+        err() << "h7q8-screenshots: the line monitor was never shown\n";
+        return false;
+    }
+    window.ReLoadClick();
+    QTest::qWait(900); // about six round trips at 9600 baud
+    const QPixmap picture = monitor->grab();
+    const bool saved = Save(picture, out.filePath(QStringLiteral("line-monitor.png")));
+    WaitQuiet(window);
+    monitor->close();
+    return saved;
+}
+
 // Service mode as a user enters it: the key that brings the code field into view,
 // then the code typed letter by letter.
 bool UnlockServicePages(TFH7Q3 &window)
@@ -143,6 +167,7 @@ int main(int argc, char *argv[])
             if (pages->isTabVisible(i) && i != pages->currentIndex())
                 wanted << pages->tabText(i);
         wanted << QString(); // the factory pages, known once they are shown
+        wanted << QStringLiteral("Line Monitor");
     }
 
     bool ok = true;
@@ -165,6 +190,10 @@ int main(int argc, char *argv[])
                     ok = Shoot(window, *pages, i, out) && ok;
                     shot << i;
                 }
+            continue;
+        }
+        if (caption == QLatin1String("Line Monitor")) {
+            ok = ShootMonitor(window, out) && ok;
             continue;
         }
         int index = -1;

@@ -3,7 +3,8 @@
 # written to docs/screenshots/<page>.png (the caption in lower case, spaces as dashes).
 #
 #   scripts/screenshots.sh [BUILD_DIR [PAGE...]]    (default: build "Easy" "CCD Defect")
-#   scripts/screenshots.sh BUILD_DIR --all          every page a user can reach
+#   scripts/screenshots.sh BUILD_DIR --all          every page a user can reach, and the
+#                                                   line monitor during a load
 #
 # Runs under Xvfb, so it works without a desktop. Needs xvfb (apt-get install xvfb xauth)
 # and a font with Japanese characters for a faithful picture (fonts-noto-cjk or

@@ -2,7 +2,9 @@
 // rule that continues a load only when no decoder took it over.
 
 #include "support/fixture.h"
+#include "pages/pagecontext.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -284,6 +286,27 @@ private slots:
         tool.window->ReLoadClick();
         QCOMPARE(tool.line->openCount, 2);
         QCOMPARE(tool.line->commands(3), QList<QByteArray>{Bytes("31 60 00")});
+    }
+
+    // Every name a page, binding or decoder looks up was built, of the kind
+    // asked for: a typo would otherwise make a control silently do nothing.
+    void everyControlLookedUpExists()
+    {
+        Tool tool;
+        tool.window->show();
+        tool.finishLoad();
+        tool.enterServiceMode();
+        auto *af = tool.window->findChild<QAction *>(QStringLiteral("AF1"));
+        QVERIFY(af && af->isVisible());
+        af->trigger();
+        tool.finishLoad();
+        auto *tabs = tool.ctl<QTabWidget>("PageControl1");
+        for (int kind = 0; kind < PAGE_COUNT; ++kind) {
+            QVERIFY2(tabs->isTabVisible(kind), qPrintable(tabs->tabText(kind)));
+            tool.showPage(kind);
+            tool.finishLoad();
+        }
+        QCOMPARE(PageContext::missingNames(), QStringList{});
     }
 };
 

@@ -1,21 +1,31 @@
 #include "pagecontext.h"
 
 #include <QDebug>
-#include <QSet>
+#include <QStringList>
 
 namespace h7q8 {
 
+namespace {
+QStringList &Missing()
+{
+    static QStringList names;
+    return names;
+}
+} // namespace
+
 void PageContext::reportMissing(const QString &name)
 {
+    if (Missing().contains(name))
+        return;
+    Missing() << name;
 #ifndef NDEBUG
-    static QSet<QString> reported;
-    if (!reported.contains(name)) {
-        reported.insert(name);
-        qWarning("h7q8: no control named \"%s\"", qPrintable(name));
-    }
-#else
-    Q_UNUSED(name);
+    qWarning("h7q8: no control named \"%s\"", qPrintable(name));
 #endif
+}
+
+QStringList PageContext::missingNames()
+{
+    return Missing();
 }
 
 } // namespace h7q8

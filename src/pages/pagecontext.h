@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -55,8 +56,11 @@ public:
         return qobject_cast<T *>(slot.data());
     }
 
-    // Warns once per name in debug builds; silent in release builds.
+    // Records a name looked up but never built (a typo, or a control of
+    // the wrong kind), once; debug builds also warn.
     static void reportMissing(const QString &name);
+    // Every such name so far, for tests that build and run every page.
+    static QStringList missingNames();
 
     // The common decoder with its shared routines; set once it exists.
     StatusDecoder *common = nullptr;

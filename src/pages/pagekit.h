@@ -41,11 +41,6 @@ QLineEdit *edit(QWidget *parent, const char *name, int maxLength, QRect geometry
 TrackBar *bar(QWidget *parent, const char *name, int minimum, int maximum, QRect geometry);
 // Up and down arrows, 16 x 22 at `at`.
 SpinButton *spin(QWidget *parent, const char *name, QPoint at);
-// The former form, kept only until the Debug page's builder moves to the one above.
-inline SpinButton *spin(QWidget *parent, const char *name, int x, int y)
-{
-    return spin(parent, name, QPoint(x, y));
-}
 // Up and down arrows, 16 x 22 at `at`, that step `buddy` through minimum..maximum.
 UpDown *upDown(QWidget *parent, const char *name, int minimum, int maximum, int start, bool wrap,
                QLineEdit *buddy, QPoint at);

@@ -49,7 +49,7 @@ void buildDsp(QWidget *p)
     auto *g = group(p, "GroupBox3", QStringLiteral(" DSP"), {4, 0, 300, 98});
     combo(g, "DspAdr", debug::DspRegisterItems(), {8, 18, 284, 22})->setCurrentIndex(-1);
     field(g, QStringLiteral("Data"), "DspData", 4, 8, 44, 34, 48)->setText(QStringLiteral("Data"));
-    spin(g, "DspDatSpin", 92, 44);
+    spin(g, "DspDatSpin", {92, 44});
     field(g, QStringLiteral("Mask"), "DspRadix", 4, 124, 44, 34, 48)->setText(QStringLiteral("FFFF"));
     check(g, "NoWrite", QStringLiteral("NoWrite(EEP)"), {8, 70, 140, 20});
 }
@@ -69,9 +69,9 @@ void buildEeprom(QWidget *p)
     for (const EepromRow &row : EEPROM_ROWS) {
         auto *g = group(p, row.group, QString::fromLatin1(row.caption), {4, row.y, 300, row.height});
         field(g, QStringLiteral("Address"), row.address, 4, 8, 20, 50, 48)->setText(QStringLiteral("0000"));
-        spin(g, row.addressSpin, 108, 20);
+        spin(g, row.addressSpin, {108, 20});
         field(g, QStringLiteral("Data"), row.data, 4, 140, 20, 34, 48)->setText(QStringLiteral("Data"));
-        spin(g, row.dataSpin, 224, 20);
+        spin(g, row.dataSpin, {224, 20});
     }
     // "&&" shows one ampersand: the caption reads "& RAM".
     check(p->findChild<QGroupBox *>(QStringLiteral("GroupBox4")), "EEP_RAM", QStringLiteral("&& RAM"),

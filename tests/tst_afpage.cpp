@@ -10,6 +10,7 @@
 #include "sim/copycamera.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace h7q8;
 using namespace h7q8::test;
@@ -361,6 +365,38 @@ private slots:
         QCOMPARE(int(t.tool.dialogs.messages[0].buttons), int(MessageButtons::AbortRetryIgnore));
         QCOMPARE(t.lines(), QStringList{ONLY_LINE}); // the list stays
         QCOMPARE(t.tool.ctl<QLabel>("af_fname")->text(), QStringLiteral("            "));
+    }
+
+    // The disk takes no more: the old file stays exactly as it was, and no
+    // half-written file is left beside it.
+    void failedSaveKeepsTheOldFile()
+    {
+        AfTool t;
+        t.tool.ctl<RadioGroup>("af_sel")->setItemIndex(1);
+        t.click("af_1tim");
+        t.answer(ONLY_BYTES);
+        const QString path = t.dir.filePath(QStringLiteral("kept.txt"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old\r\n");
+        }
+        t.tool.dialogs.fileAnswers << path;
+        t.tool.dialogs.confirmAnswers << true;
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = saved;
+        tiny.rlim_cur = 8; // fewer bytes than the list's one line
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        t.click("af_save");
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(t.tool.dialogs.texts(), QStringList{"File write Error occured"});
+        QCOMPARE(readFile(path), QByteArray("old\r\n"));
+        QCOMPARE(QDir(t.dir.path()).entryList(QDir::Files), QStringList{"kept.txt"});
+        QCOMPARE(t.lines(), QStringList{ONLY_LINE});
     }
 
     void listFileText_data()

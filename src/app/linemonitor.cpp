@@ -2,6 +2,7 @@
 
 #include "../link/cameralink.h"
 #include "../ui/dialogs.h"
+#include "../ui/wholefile.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -11,7 +12,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -244,9 +244,8 @@ bool LineMonitor::save()
         && !m_dialogs.confirm(QStringLiteral("Do you really want to over write %1?").arg(info.fileName()),
                               QStringLiteral("Confirm")))
         return false;
-    QSaveFile file(path);
     const QByteArray text = (QStringLiteral("ms\tdir\tbytes\tdecoded\n") + m_log.text()).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    if (!WriteWholeFile(path, text)) {
         m_dialogs.message(QStringLiteral("File write Error occured"), QStringLiteral("File.ERR"),
                           MessageButtons::AbortRetryIgnore);
         return false;

@@ -4,13 +4,13 @@
 #include "../link/serialtransport.h"
 #include "../link/transport.h"
 #include "sim/simtransport.h"
+#include "ui/wholefile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <map>
@@ -139,9 +139,9 @@ int Backup(const EepromJob &job, EepromClient &client, QTextStream &out, QTextSt
     camerafile::Words words{};
     for (const auto &[address, word] : read)
         words[std::size_t(address)] = word;
-    QSaveFile file(job.file);
-    if (!file.open(QIODevice::WriteOnly) || file.write(camerafile::FormatCameraFile(words)) < 0 || !file.commit()) {
-        out << "backup failed: cannot write " << job.file << ": " << file.errorString() << "\n";
+    QString why;
+    if (!WriteWholeFile(job.file, camerafile::FormatCameraFile(words), &why)) {
+        out << "backup failed: cannot write " << job.file << ": " << why << "\n";
         return ExitBadFile;
     }
     out << "backup: " << EEPROM_WORDS << " words read, " << job.file << " written\n";

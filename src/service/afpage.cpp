@@ -2,12 +2,12 @@
 
 #include "../link/frame.h"
 #include "../ui/controls.h"
+#include "../ui/wholefile.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace h7q8 {
 
@@ -153,11 +153,7 @@ void AfPage::af_saveClick()
         && !m_ctx.dialogs.confirm(QStringLiteral("Do you really want to over write %1?").arg(info.fileName()),
                                   QStringLiteral("Confirm")))
         return;
-    // Written whole or not at all: a failed save leaves an existing file as it was.
-    QSaveFile file(path);
-    const QByteArray text = af::ListFileText(m_memo->toPlainText());
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
-    if (!saved) {
+    if (!WriteWholeFile(path, af::ListFileText(m_memo->toPlainText()))) {
         m_ctx.dialogs.message(QStringLiteral("File write Error occured"), QStringLiteral("File.ERR"),
                               MessageButtons::AbortRetryIgnore);
         return;

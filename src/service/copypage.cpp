@@ -3,6 +3,7 @@
 #include "../link/protocol.h"
 #include "../pages/pagekit.h"
 #include "../ui/controls.h"
+#include "../ui/wholefile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -199,15 +199,7 @@ void CopyPage::Trans_end_ctop()
 bool CopyPage::writeCopyFile(const QString &path)
 {
     // Written whole or not at all: an existing file is replaced only by a complete new one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = camerafile::FormatCameraFile(m_words);
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteWholeFile(path, camerafile::FormatCameraFile(m_words));
 }
 
 // ---- PC->Camera ----------------------------------------------------------

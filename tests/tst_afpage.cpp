@@ -84,6 +84,22 @@ struct AfTool {
     {
         feed(tool, sampleReply(tool.link().store().cmd(2), bytes));
     }
+    // One "AF Only" sample taken, so the list has ONLY_LINE to save.
+    void listOneSample()
+    {
+        tool.ctl<RadioGroup>("af_sel")->setItemIndex(1);
+        click("af_1tim");
+        answer(ONLY_BYTES);
+    }
+    // A file `name` in the folder holding "old" and CR LF; its path.
+    QString oldFile(const char *name)
+    {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write("old\r\n") != 5)
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
 };
 
 } // namespace
@@ -316,15 +332,8 @@ private slots:
     {
         QFETCH(bool, yes);
         AfTool t;
-        t.tool.ctl<RadioGroup>("af_sel")->setItemIndex(1);
-        t.click("af_1tim");
-        t.answer(ONLY_BYTES);
-        const QString path = t.dir.filePath(QStringLiteral("old.txt"));
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("old\r\n");
-        }
+        t.listOneSample();
+        const QString path = t.oldFile("old.txt");
         t.tool.dialogs.fileAnswers << path;
         t.tool.dialogs.confirmAnswers << yes;
         t.click("af_save");
@@ -355,9 +364,7 @@ private slots:
     void saveFails()
     {
         AfTool t;
-        t.tool.ctl<RadioGroup>("af_sel")->setItemIndex(1);
-        t.click("af_1tim");
-        t.answer(ONLY_BYTES);
+        t.listOneSample();
         t.tool.dialogs.fileAnswers << t.dir.filePath(QStringLiteral("no/such/folder/af.txt"));
         t.click("af_save");
         QCOMPARE(t.tool.dialogs.texts(), QStringList{"File write Error occured"});
@@ -372,15 +379,8 @@ private slots:
     void failedSaveKeepsTheOldFile()
     {
         AfTool t;
-        t.tool.ctl<RadioGroup>("af_sel")->setItemIndex(1);
-        t.click("af_1tim");
-        t.answer(ONLY_BYTES);
-        const QString path = t.dir.filePath(QStringLiteral("kept.txt"));
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("old\r\n");
-        }
+        t.listOneSample();
+        const QString path = t.oldFile("kept.txt");
         t.tool.dialogs.fileAnswers << path;
         t.tool.dialogs.confirmAnswers << true;
         rlimit saved{};

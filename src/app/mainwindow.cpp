@@ -229,6 +229,7 @@ void TFH7Q3::installPages()
 {
     // Every page is built before any behaviour is installed: the common decoder
     // and some handlers reach controls of other pages.
+    m_context->indexControls();
     m_decoder = new StatusDecoder(*m_context, this);
     m_context->common = m_decoder;
     ReplyDecoders &d = m_seq->decoders;

@@ -49,12 +49,19 @@ public:
     template <class T> T *ctl(const QString &name) const
     {
         QPointer<QObject> &slot = m_cache[name];
-        if (!slot)
+        if (!slot || slot->objectName() != name) // gone, or renamed since
             slot = m_root->findChild<QObject *>(name);
         if (!slot)
             reportMissing(name);
         return qobject_cast<T *>(slot.data());
     }
+
+    // Takes every named control of the window into the lookup cache in one walk
+    // of the tree, once all pages are built: a first lookup of each name, a
+    // search of the whole window, would otherwise fall between a reply and the
+    // next command of the first load. Names not found then are searched for
+    // when asked, as before.
+    void indexControls();
 
     // Records a name looked up but never built (a typo, or a control of
     // the wrong kind), once; debug builds also warn.

@@ -662,7 +662,19 @@ void StatusDecoder::WhiteBalanceMode(int value)
 
 QList<QCheckBox *> StatusDecoder::blcArea() const
 {
-    return kit::findCheckGrid(m_ctx.root(), QStringLiteral("BLCCheck"));
+    QList<QCheckBox *> boxes;
+    for (const QPointer<QCheckBox> &box : std::as_const(m_blcArea)) {
+        if (!box)
+            break; // never found, or gone since: look again
+        boxes.append(box);
+    }
+    if (boxes.size() == 48)
+        return boxes;
+    boxes = kit::findCheckGrid(m_ctx.root(), QStringLiteral("BLCCheck"));
+    m_blcArea.clear();
+    for (QCheckBox *box : std::as_const(boxes))
+        m_blcArea.append(box);
+    return boxes;
 }
 
 void StatusDecoder::BlcAreaBits(const std::uint8_t *sixBytes)

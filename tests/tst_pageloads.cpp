@@ -5,6 +5,7 @@
 #include "pages/pagecontext.h"
 
 #include <QAction>
+#include <QSet>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -307,6 +308,21 @@ private slots:
             tool.finishLoad();
         }
         QCOMPARE(PageContext::missingNames(), QStringList{});
+    }
+
+    // The lookup index made at start-up answers as a search of the window
+    // would, for every name, even one that stands twice.
+    void lookupsAnswerAsASearchWould()
+    {
+        Tool tool;
+        QSet<QString> names;
+        for (const QObject *o : tool.window->findChildren<QObject *>())
+            if (!o->objectName().isEmpty())
+                names.insert(o->objectName());
+        QVERIFY(names.size() > 500);
+        for (const QString &name : std::as_const(names))
+            QVERIFY2(tool.window->context().ctl<QObject>(name) == tool.window->findChild<QObject *>(name),
+                     qPrintable(name));
     }
 };
 

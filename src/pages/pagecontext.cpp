@@ -25,20 +25,21 @@ void PageContext::reportMissing(const QString &name)
 
 void PageContext::indexControls()
 {
-    // findChild() finds the first of the direct children before it descends;
-    // walking level by level keeps the same choice should a name stand twice.
-    QList<QObject *> level{m_root};
-    while (!level.isEmpty()) {
-        QList<QObject *> next;
-        for (QObject *parent : std::as_const(level))
-            for (QObject *child : parent->children()) {
-                const QString name = child->objectName();
-                if (!name.isEmpty() && !m_cache.contains(name))
-                    m_cache.insert(name, child);
-                next.append(child);
-            }
-        level.swap(next);
+    indexChildren(m_root);
+}
+
+void PageContext::indexChildren(const QObject *parent)
+{
+    // The order findChild() searches in: a parent's own children first, then
+    // each child's tree in turn; so should a name stand twice, the index holds
+    // the one a search would have found.
+    for (QObject *child : parent->children()) {
+        const QString name = child->objectName();
+        if (!name.isEmpty() && !m_cache.contains(name))
+            m_cache.insert(name, child);
     }
+    for (const QObject *child : parent->children())
+        indexChildren(child);
 }
 
 QStringList PageContext::missingNames()

@@ -83,6 +83,8 @@ public:
     }
 
 private:
+    void indexChildren(const QObject *parent);
+
     QWidget *m_root;
     mutable QHash<QString, QPointer<QObject>> m_cache;
 };

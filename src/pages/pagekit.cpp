@@ -132,12 +132,10 @@ void compactStyle(QWidget *panel)
         " left: 7px; padding: 0px 2px; }"));
 }
 
-namespace {
 QString cellName(const QString &prefix, int n)
 {
     return prefix + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
-} // namespace
 
 QList<QCheckBox *> buildCheckGrid(QWidget *area, const QString &prefix)
 {
@@ -158,18 +156,9 @@ QList<QCheckBox *> buildCheckGrid(QWidget *area, const QString &prefix)
 
 QList<QCheckBox *> findCheckGrid(const QWidget *root, const QString &prefix)
 {
-    // The cells are siblings on one area (buildCheckGrid): one search of the
-    // tree finds that area, not 48, which in the whole window cost milliseconds.
-    const QCheckBox *first = root ? root->findChild<QCheckBox *>(cellName(prefix, 1)) : nullptr;
-    const QObject *area = first ? first->parent() : nullptr;
     QList<QCheckBox *> boxes;
-    for (int n = 1; n <= 48; ++n) {
-        const QString name = cellName(prefix, n);
-        QCheckBox *box = area ? area->findChild<QCheckBox *>(name, Qt::FindDirectChildrenOnly) : nullptr;
-        if (!box && root)
-            box = root->findChild<QCheckBox *>(name); // a cell kept elsewhere is still found
-        boxes.append(box);
-    }
+    for (int n = 1; n <= 48; ++n)
+        boxes.append(root ? root->findChild<QCheckBox *>(cellName(prefix, n)) : nullptr);
     return boxes;
 }
 

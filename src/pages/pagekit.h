@@ -59,6 +59,8 @@ void compactStyle(QWidget *panel);
 // The 8 x 6 area grid: boxes `prefix`01 .. `prefix`48, row by row, inside `area`.
 // Box 8k+j+1 is bit j of row byte k.
 QList<QCheckBox *> buildCheckGrid(QWidget *area, const QString &prefix);
+// The name of box `n` (1..48) of the grid `prefix`.
+QString cellName(const QString &prefix, int n);
 // The 48 boxes of a grid built by buildCheckGrid, looked up under `root`; missing ones are null.
 QList<QCheckBox *> findCheckGrid(const QWidget *root, const QString &prefix);
 std::array<std::uint8_t, 6> encodeCheckGrid(const QList<QCheckBox *> &boxes);

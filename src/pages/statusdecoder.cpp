@@ -662,18 +662,10 @@ void StatusDecoder::WhiteBalanceMode(int value)
 
 QList<QCheckBox *> StatusDecoder::blcArea() const
 {
+    // Through the window's control index, as every other name the decoder reads.
     QList<QCheckBox *> boxes;
-    for (const QPointer<QCheckBox> &box : std::as_const(m_blcArea)) {
-        if (!box)
-            break; // never found, or gone since: look again
-        boxes.append(box);
-    }
-    if (boxes.size() == 48)
-        return boxes;
-    boxes = kit::findCheckGrid(m_ctx.root(), QStringLiteral("BLCCheck"));
-    m_blcArea.clear();
-    for (QCheckBox *box : std::as_const(boxes))
-        m_blcArea.append(box);
+    for (int n = 1; n <= 48; ++n)
+        boxes.append(m_ctx.ctl<QCheckBox>(kit::cellName(QStringLiteral("BLCCheck"), n)));
     return boxes;
 }
 

@@ -6,7 +6,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -105,10 +104,6 @@ private:
     bool enabledOwn(const char *name) const;
 
     PageContext &m_ctx;
-    // The Easy page's BLC cells, found once: searching the whole window for 48
-    // names on every status reply took most of the time between a reply and
-    // the next command.
-    mutable QList<QPointer<QCheckBox>> m_blcArea;
 };
 
 } // namespace h7q8

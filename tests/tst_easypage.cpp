@@ -670,12 +670,7 @@ private slots:
                 QVERIFY2(tool.line->commands().isEmpty(), "partial typing sends nothing");
         }
         QCOMPARE(tool.line->commands(), CommandList(expected));
-        if (error.isEmpty()) {
-            QVERIFY(tool.dialogs.messages.isEmpty());
-        } else {
-            QCOMPARE(tool.dialogs.messages.size(), 1);
-            QCOMPARE(tool.dialogs.messages[0].text, error);
-        }
+        QCOMPARE(tool.dialogs.texts(), error.isEmpty() ? QStringList{} : QStringList{error});
     }
 
     // The hex edits act only while enabled (FocusStep also needs its bar enabled).
@@ -746,12 +741,7 @@ private slots:
         QTest::mouseClick(up ? s->upButton() : s->downButton(), Qt::LeftButton);
         QCOMPARE(e->text(), after);
         QCOMPARE(tool.line->commands(), CommandList(expected));
-        if (error.isEmpty()) {
-            QVERIFY(tool.dialogs.messages.isEmpty());
-        } else {
-            QCOMPARE(tool.dialogs.messages.size(), 1);
-            QCOMPARE(tool.dialogs.messages[0].text, error);
-        }
+        QCOMPARE(tool.dialogs.texts(), error.isEmpty() ? QStringList{} : QStringList{error});
     }
 
     // PosLoad and PosSave convert the position first: a bad number sends nothing.

@@ -82,12 +82,7 @@ private slots:
         QCOMPARE(tool.line->commands(), CommandList(expected));
         if (!expected.isEmpty())
             QCOMPARE(tool.line->frames().size(), expected.size());
-        if (error.isEmpty()) {
-            QVERIFY(tool.dialogs.messages.isEmpty());
-        } else {
-            QCOMPARE(tool.dialogs.messages.size(), 1);
-            QCOMPARE(tool.dialogs.messages[0].text, error);
-        }
+        QCOMPARE(tool.dialogs.texts(), error.isEmpty() ? QStringList{} : QStringList{error});
     }
 
     // Replies decoded during a load set all four edits to new full-length

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <unistd.h>
 #endif
 
@@ -90,6 +91,14 @@ bool SerialTransport::write(const QByteArray &bytes)
     // later pass of the event loop, after the repaints this dispatch caused.
     // The descriptor is non-blocking: this hands over what the driver takes now.
     m_port.flush();
+#ifdef Q_OS_UNIX
+    // A pseudo-terminal (the simulated camera, a serial bridge) passes written
+    // bytes on from a kernel worker, which waits for this thread's CPU while the
+    // dispatch goes on decoding and painting; giving the CPU up once lets the
+    // command leave now. A real port's driver sends from the write itself, and
+    // with nothing waiting this returns at once.
+    sched_yield();
+#endif
     return m_port.isOpen();
 }
 

@@ -160,7 +160,7 @@ private slots:
         tool.link().setLinkPhase(1);
         QTest::mouseClick(tool.ctl<QPushButton>("ResetButton"), Qt::LeftButton);
         QCOMPARE(tool.line->writes, QList<QByteArray>{CommandFrame({0xF1}, 1)});
-        QCOMPARE(tool.window->statusPanelText(1), QStringLiteral("F1") + QString(26, u'0'));
+        QTRY_COMPARE(tool.window->statusPanelText(1), QStringLiteral("F1") + QString(26, u'0'));
         QCOMPARE(tool.link().linkPhase(), 2);
         QVERIFY(!tool.link().busy());
         QCOMPARE(resets.count(), 1);

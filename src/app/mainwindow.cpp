@@ -248,8 +248,21 @@ void TFH7Q3::wire()
     m_link->setCameraIdSource([this] { return std::uint8_t(m_idUpDown->position()); });
     m_link->setReplyHandler([this] { m_seq->handleReply(); });
     connect(m_link, &CameraLink::statusText, this, [this](int panel, const QString &text) {
-        if (panel >= 0 && panel < m_statusPanels.size())
-            m_statusPanels[panel]->setText(text);
+        if (panel < 0 || panel >= m_statusPanels.size())
+            return;
+        // The frame texts follow every command and reply: they are shown once
+        // the dispatch is done, as a label's change would cost each reply's
+        // turnaround tens of microseconds. A box opened inside the dispatch
+        // runs the event loop, so it shows them at once.
+        if (panel == 1 || panel == 2) {
+            std::optional<QString> &waiting = m_frameTexts[std::size_t(panel)];
+            if (!waiting)
+                QMetaObject::invokeMethod(this, [this, panel] { showFrameText(panel); },
+                                          Qt::QueuedConnection);
+            waiting = text; // several frames in one pass: the last one stands
+            return;
+        }
+        m_statusPanels[panel]->setText(text);
     });
     connect(m_link, &CameraLink::waitCursorChanged, this, [](bool wait) {
         if (wait)
@@ -448,6 +461,14 @@ void TFH7Q3::showServiceCodeField()
 {
     m_pwl->show();
     m_pwl->setFocus();
+}
+
+void TFH7Q3::showFrameText(int panel)
+{
+    std::optional<QString> &waiting = m_frameTexts[std::size_t(panel)];
+    if (waiting)
+        m_statusPanels[panel]->setText(*waiting);
+    waiting.reset();
 }
 
 QString TFH7Q3::statusPanelText(int panel) const

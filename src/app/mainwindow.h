@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -102,6 +103,7 @@ private:
     void buildPages();
     void installPages();
     void wire();
+    void showFrameText(int panel);
     void FormCreate();
     void FormDestroy();
 
@@ -124,6 +126,7 @@ private:
     QLineEdit *m_idEdit = nullptr;
     UpDown *m_idUpDown = nullptr;
     QList<QLabel *> m_statusPanels;
+    std::array<std::optional<QString>, 3> m_frameTexts; // waiting to be shown on panels 1 and 2
     QList<QWidget *> m_pagePanels;
     QAction *m_onePush = nullptr;
     std::unique_ptr<TFSH7Q3> m_switchPanel;

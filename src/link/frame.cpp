@@ -104,20 +104,31 @@ std::int32_t HexText(const QString &text)
     return std::int32_t(value);
 }
 
+namespace {
+// Bytes as upper-case hexadecimal pairs, made in one piece: the status bar
+// shows one after every command and every reply.
+template <std::size_t N>
+QString HexRun(const std::array<std::uint8_t, N> &bytes, int first, int count)
+{
+    QString text(2 * count, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (int k = first; k < first + count; ++k) {
+        const unsigned value = bytes[std::size_t(k)];
+        *out++ = QChar(HEX_DIGITS[value >> 4]);
+        *out++ = QChar(HEX_DIGITS[value & 0xF]);
+    }
+    return text;
+}
+} // namespace
+
 QString CommandText(const FrameStore &store)
 {
-    QString text;
-    for (int k = 1; k <= 14; ++k)
-        text += HexByteText(store.cmd(k));
-    return text;
+    return HexRun(store.command, 1, 14);
 }
 
 QString ReplyText(const FrameStore &store)
 {
-    QString text;
-    for (int k = 1; k <= 15; ++k)
-        text += HexByteText(store.rep(k));
-    return text;
+    return HexRun(store.reply, 1, 15);
 }
 
 } // namespace h7q8

@@ -224,7 +224,8 @@ void CcdDefectPage::placeCursorMarker()
     if (!m_marker || !m_picture)
         return;
     const SharedState &shared = m_ctx.shared;
-    m_marker->hide();
+    // Runs after every reply: a move of a marker already shown repaints only
+    // what it leaves and covers, where hiding and showing it again would not.
     m_marker->move(defects::SensorToPicture(cursorX(), shared.SensorExtentH, m_picture->width()),
                    defects::SensorToPicture(cursorY(), shared.SensorExtentV, m_picture->height()));
     m_marker->show();

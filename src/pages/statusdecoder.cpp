@@ -44,6 +44,9 @@ const char *const WB_CONTROLS[] = {"wb_select", "AWB", "ATWBar", "AWBBar", "WB"}
 StatusDecoder::StatusDecoder(PageContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("StatusDecoder"));
+    // Named once here: the grid is read on status replies of every load.
+    for (int n = 1; n <= 48; ++n)
+        m_blcNames.append(kit::cellName(QStringLiteral("BLCCheck"), n));
 }
 
 // ---- control access -------------------------------------------------------
@@ -440,7 +443,7 @@ void StatusDecoder::statusBlock(int block)
         setRadio("PosiNega", b(11));
         setRadio("Priority", b(12));
         setRadio("ZOOMTR", b(13));
-        if (auto *onePush = m_ctx.root()->findChild<QAction *>(QStringLiteral("OnePush1")))
+        if (auto *onePush = m_ctx.ctl<QAction>(QStringLiteral("OnePush1")))
             onePush->setText(b(13) == 0 ? QStringLiteral("OnePushAF-On")
                                         : QStringLiteral("OnePushAF-Off"));
         break;
@@ -664,8 +667,9 @@ QList<QCheckBox *> StatusDecoder::blcArea() const
 {
     // Through the window's control index, as every other name the decoder reads.
     QList<QCheckBox *> boxes;
-    for (int n = 1; n <= 48; ++n)
-        boxes.append(m_ctx.ctl<QCheckBox>(kit::cellName(QStringLiteral("BLCCheck"), n)));
+    boxes.reserve(m_blcNames.size());
+    for (const QString &name : m_blcNames)
+        boxes.append(m_ctx.ctl<QCheckBox>(name));
     return boxes;
 }
 

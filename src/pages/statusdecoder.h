@@ -104,6 +104,7 @@ private:
     bool enabledOwn(const char *name) const;
 
     PageContext &m_ctx;
+    QStringList m_blcNames; // the BLC area cells, 1 to 48
 };
 
 } // namespace h7q8

@@ -55,6 +55,7 @@ TFH7Q3::TFH7Q3(Transport *transport, const QString &device, Dialogs *dialogs, QW
     buildMenu();
     buildPages();
     installPages();
+    kit::preloadEditGlyphs(this);
     wire();
     // Reply time-out timers: kept, never started. Cancel is the recovery from a lost reply.
     for (auto [name, interval] : {std::pair{"SendTimer", 1500}, std::pair{"ReloadTimer", 2000}}) {

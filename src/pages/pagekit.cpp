@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 
 #include <algorithm>
 
@@ -194,6 +195,21 @@ void decodeCheckGrid(const QList<QCheckBox *> &boxes, const std::uint8_t *sixByt
     for (int n = 0; n < 48 && n < boxes.size(); ++n)
         if (boxes[n])
             boxes[n]->setChecked(cells[std::size_t(n)]);
+}
+
+void preloadEditGlyphs(QWidget *root)
+{
+    static const QString shown = QStringLiteral(
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz -+.,:/'&!?()");
+    QSet<QString> fonts;
+    for (QLineEdit *edit : root->findChildren<QLineEdit *>()) {
+        edit->ensurePolished(); // the font its style sheet gives
+        const QString font = edit->font().key();
+        if (fonts.contains(font))
+            continue;
+        fonts.insert(font);
+        edit->fontMetrics().horizontalAdvance(shown);
+    }
 }
 
 } // namespace kit

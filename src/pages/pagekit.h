@@ -69,6 +69,12 @@ void decodeCheckGrid(const QList<QCheckBox *> &boxes, const std::uint8_t *sixByt
 std::array<bool, 48> gridCells(const std::uint8_t *sixBytes);
 std::array<std::uint8_t, 6> gridBytes(const std::array<bool, 48> &cells);
 
+// Loads, in the font of every edit under `root`, the glyphs of the numbers
+// and captions the replies put there. A font loads a glyph on its first use,
+// which would otherwise fall between a reply and the next command of the
+// first load.
+void preloadEditGlyphs(QWidget *root);
+
 } // namespace kit
 
 // A page decoder's first question: was the reply accepted (byte 1 0xA0)? If not,

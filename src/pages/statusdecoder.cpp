@@ -516,11 +516,14 @@ void StatusDecoder::videoStandard(int value)
     // Only the caption of item 1 changes: the selection stays on the same item
     // and nothing is sent (removing the shown item would otherwise move the
     // selection and send another shutter speed).
+    const QString caption = pal ? QStringLiteral("1/120") : QStringLiteral("1/100");
+    if (box->count() == 8 && box->itemText(1) == caption)
+        return; // as it would stand after the change; every load reports the standard
     const int shown = box->currentIndex();
     const QSignalBlocker quiet(box);
     box->removeItem(1);
     if (box->count() == 7)
-        box->insertItem(1, pal ? QStringLiteral("1/120") : QStringLiteral("1/100"));
+        box->insertItem(1, caption);
     box->setCurrentIndex(shown < box->count() ? shown : -1);
 }
 

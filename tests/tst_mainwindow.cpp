@@ -127,6 +127,20 @@ private slots:
         QCOMPARE(tool.window->serviceAttempts(), attempts);
     }
 
+    void frameTextsEndOnTheLastFrames()
+    {
+        // Two replies in one read are shown after the dispatch: the status bar
+        // ends on the second, never left on the first.
+        Tool tool;
+        tool.finishLoad();
+        tool.window->SW_push(1);
+        tool.line->feed(ReplyFrame({0xA0, 0x32, 0x01}) + ReplyFrame({0xA0, 0x32, 0x02}));
+        QTRY_COMPARE(tool.window->statusPanelText(2), QStringLiteral("A03202") + QString(24, u'0'));
+        QCOMPARE(tool.window->statusPanelText(1), QStringLiteral("213201") + QString(22, u'0'));
+        QCoreApplication::processEvents();
+        QCOMPARE(tool.window->statusPanelText(2), QStringLiteral("A03202") + QString(24, u'0'));
+    }
+
     void idSpinnerWraps()
     {
         Tool tool;

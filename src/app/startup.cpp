@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "cli/eepromcli.h"
+#include "cli/settingscli.h"
 #include "link/serialtransport.h"
 #include "mainwindow.h"
 #include "sim/simtransport.h"
@@ -22,6 +23,7 @@ QString ToolUsage()
     return QStringLiteral(
         "Usage: h7q8tool [options]\n"
         "       h7q8tool backup|restore|verify FILE [options]   (see h7q8tool backup --help)\n"
+        "       h7q8tool list|get|set|press|list-ports ...        (see h7q8tool set --help)\n"
         "H7Q8 camera adjustment and service tool.\n"
         "\n"
         "Options:\n"
@@ -111,6 +113,9 @@ int RunTool(int &argc, char **argv)
     // backup / restore / verify run without a window, for scripts.
     if (argc > 1 && IsEepromCommand(QString::fromLocal8Bit(argv[1])))
         return RunEepromCommand(argc, argv);
+    // list / get / set / press / list-ports: the everyday settings by key.
+    if (argc > 1 && IsSettingsCommand(QString::fromLocal8Bit(argv[1])))
+        return RunSettingsCommand(argc, argv);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -1,0 +1,563 @@
+#include "settingscli.h"
+
+#include "../link/portinfo.h"
+#include "../link/protocol.h"
+#include "../link/serialtransport.h"
+#include "../link/transport.h"
+#include "../settings/settings.h"
+#include "sim/simtransport.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+namespace h7q8 {
+
+namespace {
+
+using settings::Setting;
+using settings::Snapshot;
+using settings::Value;
+
+// Exit codes shared with backup / restore / verify.
+constexpr int EXIT_OK = 0, EXIT_CAMERA = 1, EXIT_USAGE = 2, EXIT_MISMATCH = 4;
+
+// Every reply must repeat the command code and its first argument.
+constexpr int MATCH = 2;
+
+const QStringList COMMANDS{QStringLiteral("list"), QStringLiteral("get"), QStringLiteral("set"),
+                           QStringLiteral("press"), QStringLiteral("list-ports")};
+
+QString Hex(const settings::Bytes &bytes)
+{
+    QStringList parts;
+    for (std::uint8_t b : bytes)
+        parts << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    return parts.join(QLatin1Char(' '));
+}
+
+QString KindName(settings::Kind kind)
+{
+    switch (kind) {
+    case settings::Kind::Choice: return QStringLiteral("choice");
+    case settings::Kind::Number: return QStringLiteral("number");
+    case settings::Kind::Flag: return QStringLiteral("flag");
+    case settings::Kind::Area: return QStringLiteral("area");
+    case settings::Kind::Text: return QStringLiteral("text");
+    }
+    return {};
+}
+
+QJsonValue JsonValue(const Setting &s, const Value &v)
+{
+    switch (s.kind) {
+    case settings::Kind::Number:
+        return v.number;
+    case settings::Kind::Flag:
+        return v.number != 0;
+    default:
+        return settings::Format(s, v);
+    }
+}
+
+QJsonObject JsonSetting(const Setting &s, const std::optional<Value> &v)
+{
+    QJsonObject o;
+    o[QStringLiteral("key")] = s.key;
+    o[QStringLiteral("value")] = v ? JsonValue(s, *v) : QJsonValue();
+    if (v && s.kind == settings::Kind::Choice)
+        o[QStringLiteral("index")] = v->number;
+    o[QStringLiteral("caption")] = s.caption;
+    o[QStringLiteral("control")] = s.control.isEmpty() ? QJsonValue() : QJsonValue(s.control);
+    o[QStringLiteral("page")] = s.page;
+    o[QStringLiteral("kind")] = KindName(s.kind);
+    if (s.kind == settings::Kind::Choice)
+        o[QStringLiteral("items")] = QJsonArray::fromStringList(s.items);
+    else if (s.kind == settings::Kind::Number || s.kind == settings::Kind::Text) {
+        o[QStringLiteral("min")] = s.min;
+        o[QStringLiteral("max")] = s.max;
+    }
+    return o;
+}
+
+// One command and its reply; a refused command or a lost line fails.
+class Camera
+{
+public:
+    Camera(Transport &line, const EepromClient::Options &options) : m_client(line, options) {}
+
+    bool send(const settings::Bytes &bytes, QString &error, EepromClient::Reply *reply = nullptr)
+    {
+        QString why;
+        const auto r = m_client.transact(bytes, MATCH, why);
+        if (!r) {
+            error = QStringLiteral("command %1: %2").arg(Hex(bytes), why);
+            return false;
+        }
+        if (reply)
+            *reply = *r;
+        return true;
+    }
+
+    // The replies to `reads`; masks are read at the position the position read reports.
+    bool read(const std::vector<settings::Bytes> &reads, Snapshot &snapshot, QString &error)
+    {
+        for (const settings::Bytes &read : reads) {
+            settings::Bytes command = read;
+            const bool mask = read.size() == 3 && read[1] == CODE_MASK;
+            if (mask) {
+                const auto position = snapshot.position();
+                if (!position) {
+                    error = QStringLiteral("the camera's position was not read");
+                    return false;
+                }
+                command.push_back(std::uint8_t(*position));
+            }
+            EepromClient::Reply reply{};
+            if (!send(command, error, &reply))
+                return false;
+            snapshot.replies[read] = reply;
+        }
+        return true;
+    }
+
+    int timeouts() const { return m_client.timeouts(); }
+
+private:
+    EepromClient m_client;
+};
+
+// Keys named on the command line, each known; an unknown one is a usage error.
+bool ResolveKeys(const QStringList &keys, std::vector<const Setting *> &found, QString &error)
+{
+    for (const QString &key : keys) {
+        const Setting *s = settings::Find(key);
+        if (!s) {
+            error = QStringLiteral("unknown setting '%1'; the settings are: %2")
+                        .arg(key, settings::Keys().join(QLatin1Char(' ')));
+            return false;
+        }
+        found.push_back(s);
+    }
+    return true;
+}
+
+void PrintSettings(const SettingsJob &job, const QString &port, const std::vector<const Setting *> &list,
+                   const Snapshot &snapshot, QTextStream &out)
+{
+    if (job.json) {
+        QJsonObject root;
+        root[QStringLiteral("command")] = job.command;
+        root[QStringLiteral("port")] = port;
+        root[QStringLiteral("camera_id")] = int(job.client.cameraId);
+        if (const auto position = snapshot.position())
+            root[QStringLiteral("position")] = *position;
+        QJsonArray array;
+        for (const Setting *s : list)
+            array.append(JsonSetting(*s, settings::Read(*s, snapshot)));
+        root[QStringLiteral("settings")] = array;
+        root[QStringLiteral("exit_code")] = EXIT_OK;
+        out << QJsonDocument(root).toJson(QJsonDocument::Indented);
+        return;
+    }
+    for (const Setting *s : list) {
+        const auto v = settings::Read(*s, snapshot);
+        const QString shown = v ? settings::Format(*s, *v) : QStringLiteral("?");
+        QString value = shown;
+        if (s->kind == settings::Kind::Text)
+            value = QLatin1Char('"') + shown + QLatin1Char('"');
+        out << QStringLiteral("%1 %2 (%3)  %4\n")
+                   .arg(s->key.leftJustified(26))
+                   .arg(value.leftJustified(22))
+                   .arg(settings::Allowed(*s), s->caption);
+    }
+}
+
+int Fail(const SettingsJob &job, const QString &port, int code, const QString &message, QTextStream &out)
+{
+    if (job.json) {
+        QJsonObject root;
+        root[QStringLiteral("command")] = job.command;
+        root[QStringLiteral("port")] = port;
+        root[QStringLiteral("camera_id")] = int(job.client.cameraId);
+        root[QStringLiteral("error")] = message;
+        root[QStringLiteral("exit_code")] = code;
+        out << QJsonDocument(root).toJson(QJsonDocument::Indented);
+    } else {
+        out << job.command << " failed: " << message << "\n";
+    }
+    return code;
+}
+
+int ListOrGet(const SettingsJob &job, Camera &camera, const QString &port, QTextStream &out)
+{
+    std::vector<const Setting *> list;
+    if (job.command == QLatin1String("list")) {
+        for (const Setting &s : settings::Table())
+            list.push_back(&s);
+    } else {
+        QString error;
+        if (!ResolveKeys(job.words, list, error))
+            return Fail(job, port, EXIT_USAGE, error, out);
+    }
+    const auto reads = job.command == QLatin1String("list") ? settings::LoadReads() : settings::ReadsFor(list);
+    Snapshot snapshot;
+    QString error;
+    if (!camera.read(reads, snapshot, error))
+        return Fail(job, port, EXIT_CAMERA, error, out);
+    PrintSettings(job, port, list, snapshot, out);
+    return EXIT_OK;
+}
+
+struct Change {
+    const Setting *setting;
+    Value value;
+    QString text; // as given
+};
+
+int Set(const SettingsJob &job, Camera &camera, const QString &port, QTextStream &out, QTextStream &err)
+{
+    // Every pair is checked before anything is sent.
+    std::vector<Change> changes;
+    for (const QString &word : job.words) {
+        const int eq = word.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return Fail(job, port, EXIT_USAGE, QStringLiteral("'%1' is not KEY=VALUE").arg(word), out);
+        std::vector<const Setting *> found;
+        QString error;
+        if (!ResolveKeys({word.left(eq)}, found, error))
+            return Fail(job, port, EXIT_USAGE, error, out);
+        const auto value = settings::Parse(*found.front(), word.mid(eq + 1), error);
+        if (!value)
+            return Fail(job, port, EXIT_USAGE, error, out);
+        changes.push_back({found.front(), *value, word.mid(eq + 1)});
+    }
+
+    // Commands that carry more than their value (the mark's other coordinate,
+    // a mask's other fields) take the rest from the camera.
+    std::vector<const Setting *> needsCurrent;
+    for (const Change &c : changes)
+        if (c.setting->packing == settings::Packing::MarkPosition
+            || c.setting->packing == settings::Packing::MaskShape)
+            needsCurrent.push_back(c.setting);
+    Snapshot current;
+    QString error;
+    if (!needsCurrent.empty() && !camera.read(settings::ReadsFor(needsCurrent), current, error))
+        return Fail(job, port, EXIT_CAMERA, error, out);
+
+    int sent = 0;
+    for (const Change &c : changes) {
+        const auto commands = settings::WriteCommands(*c.setting, c.value, current);
+        for (const settings::Bytes &command : commands) {
+            EepromClient::Reply reply{};
+            if (!camera.send(command, error, &reply))
+                return Fail(job, port, EXIT_CAMERA,
+                            QStringLiteral("%1 (%2 of %3 settings written)").arg(error).arg(sent).arg(changes.size()),
+                            out);
+            // The next command of a mask or the mark builds on what this one set.
+            if (c.setting->packing == settings::Packing::MaskShape)
+                for (int f = 0; f < 6; ++f)
+                    current.replies[c.setting->report.read][std::size_t(6 + f)] = command[std::size_t(5 + f)];
+        }
+        if (c.setting->packing == settings::Packing::MarkPosition) {
+            auto &block = current.replies[c.setting->report.read];
+            const settings::Bytes &command = commands.front();
+            for (int k = 0; k < 4; ++k)
+                block[std::size_t(5 + k)] = command[std::size_t(3 + k)];
+        }
+        err << "wrote " << c.setting->key << " = " << settings::Format(*c.setting, c.value) << "\n";
+        err.flush();
+        ++sent;
+        if (c.setting->key == QLatin1String("comm-id"))
+            err << "note: the camera now answers to id " << c.value.number << "; give --id "
+                << c.value.number << " from now on\n";
+    }
+
+    std::vector<const Setting *> written;
+    for (const Change &c : changes)
+        written.push_back(c.setting);
+    Snapshot after;
+    if (job.verify && !camera.read(settings::ReadsFor(written), after, error))
+        return Fail(job, port, EXIT_CAMERA, QStringLiteral("reading back: %1").arg(error), out);
+
+    int differing = 0;
+    QJsonArray array;
+    for (const Change &c : changes) {
+        const auto now = job.verify ? settings::Read(*c.setting, after) : std::optional<Value>();
+        const bool same = !job.verify || (now && *now == c.value);
+        if (!same)
+            ++differing;
+        if (job.json) {
+            QJsonObject o = JsonSetting(*c.setting, job.verify ? now : std::optional<Value>(c.value));
+            o[QStringLiteral("wrote")] = JsonValue(*c.setting, c.value);
+            o[QStringLiteral("verified")] = job.verify ? QJsonValue(same) : QJsonValue();
+            array.append(o);
+        } else if (same) {
+            out << c.setting->key << " = " << settings::Format(*c.setting, c.value)
+                << (job.verify ? "" : " (not read back)") << "\n";
+        } else {
+            out << c.setting->key << ": wrote " << settings::Format(*c.setting, c.value) << ", camera reports "
+                << (now ? settings::Format(*c.setting, *now) : QStringLiteral("nothing")) << "\n";
+        }
+    }
+    const int code = differing ? EXIT_MISMATCH : EXIT_OK;
+    if (job.json) {
+        QJsonObject root;
+        root[QStringLiteral("command")] = job.command;
+        root[QStringLiteral("port")] = port;
+        root[QStringLiteral("camera_id")] = int(job.client.cameraId);
+        root[QStringLiteral("settings")] = array;
+        root[QStringLiteral("differing")] = differing;
+        root[QStringLiteral("exit_code")] = code;
+        out << QJsonDocument(root).toJson(QJsonDocument::Indented);
+    }
+    return code;
+}
+
+int Press(const SettingsJob &job, Camera &camera, const QString &port, QTextStream &out)
+{
+    const settings::Action *action = job.words.isEmpty() ? nullptr : settings::FindAction(job.words.front());
+    if (!action) {
+        QStringList keys;
+        for (const settings::Action &a : settings::Actions())
+            keys << a.key;
+        return Fail(job, port, EXIT_USAGE,
+                    QStringLiteral("name one action: %1").arg(keys.join(QLatin1Char(' '))), out);
+    }
+    settings::Bytes command = action->command;
+    int number = -1;
+    if (action->takesPosition) {
+        bool ok = false;
+        number = job.words.size() == 2 ? job.words.at(1).toInt(&ok) : 0;
+        if (!ok || number < 1 || number > 64)
+            return Fail(job, port, EXIT_USAGE, QStringLiteral("%1 takes a position from 1 to 64").arg(action->key),
+                        out);
+        command.push_back(std::uint8_t(number));
+    } else if (job.words.size() != 1) {
+        return Fail(job, port, EXIT_USAGE, QStringLiteral("%1 takes no argument").arg(action->key), out);
+    }
+    QString error;
+    if (!camera.send(command, error))
+        return Fail(job, port, EXIT_CAMERA, error, out);
+    if (job.json) {
+        QJsonObject root;
+        root[QStringLiteral("command")] = job.command;
+        root[QStringLiteral("port")] = port;
+        root[QStringLiteral("camera_id")] = int(job.client.cameraId);
+        root[QStringLiteral("action")] = action->key;
+        root[QStringLiteral("control")] = action->control;
+        if (number >= 0)
+            root[QStringLiteral("position")] = number;
+        root[QStringLiteral("exit_code")] = EXIT_OK;
+        out << QJsonDocument(root).toJson(QJsonDocument::Indented);
+    } else {
+        out << "pressed " << action->key << (number >= 0 ? QStringLiteral(" %1").arg(number) : QString()) << "\n";
+    }
+    return EXIT_OK;
+}
+
+} // namespace
+
+bool IsSettingsCommand(const QString &word)
+{
+    return COMMANDS.contains(word);
+}
+
+QString SettingsUsage(const QString &command)
+{
+    const QString options = QStringLiteral(
+        "Options:\n"
+        "  --port DEVICE  serial device of the camera (default: port 1, /dev/ttyS0)\n"
+        "  --simulate     use the built-in simulated camera\n"
+        "  --id N         camera id put into every command (0 to 255, default 1)\n"
+        "  --timeout MS   wait this long for each reply (default 1000)\n"
+        "  --retries N    send a command this many times more when no reply comes (default 3)\n"
+        "  --json         print one JSON object instead of text\n");
+    const QString exits = QStringLiteral(
+        "\nExit codes: 0 success, 1 camera or line error, 2 usage error (an unknown key, a value\n"
+        "out of range: nothing is sent), 4 a setting read back differs from what was written.\n");
+    if (command == QLatin1String("list"))
+        return QStringLiteral("Usage: h7q8tool list [options]\n"
+                              "Reads every setting of the Easy and Easy2 pages and prints key, value,\n"
+                              "allowed values and caption.\n"
+                              "  h7q8tool list --port /dev/ttyUSB0 --json\n\n")
+               + options + exits;
+    if (command == QLatin1String("get"))
+        return QStringLiteral("Usage: h7q8tool get KEY... [options]\n"
+                              "Reads the settings named.\n"
+                              "  h7q8tool get agc white-balance title --port /dev/ttyUSB0\n\n")
+               + options + exits;
+    if (command == QLatin1String("set"))
+        return QStringLiteral("Usage: h7q8tool set KEY=VALUE... [options]\n"
+                              "Writes each setting in the order given, each after the camera answered the\n"
+                              "one before, then reads them back. A value is an item's caption (any case) or\n"
+                              "its index, a number (decimal or 0x hexadecimal) in range, on/off for a flag,\n"
+                              "12 hexadecimal digits for an area, the text for the title.\n"
+                              "  h7q8tool set agc=5 white-balance=AWB blc=on \"title=DOCK 3\" --port /dev/ttyUSB0\n\n")
+               + options + QStringLiteral("  --no-verify    do not read the settings back\n") + exits;
+    if (command == QLatin1String("press")) {
+        QString text = QStringLiteral("Usage: h7q8tool press ACTION [N] [options]\nActions:\n");
+        for (const settings::Action &a : settings::Actions())
+            text += QStringLiteral("  %1 %2\n").arg((a.key + (a.takesPosition ? QStringLiteral(" N") : QString()))
+                                                         .leftJustified(18),
+                                                     a.help);
+        return text + QStringLiteral("  h7q8tool press position-load 5 --port /dev/ttyUSB0\n\n") + options + exits;
+    }
+    if (command == QLatin1String("list-ports"))
+        return QStringLiteral("Usage: h7q8tool list-ports [--json]\n"
+                              "Lists the serial devices present: device, stable name, description,\n"
+                              "manufacturer, serial number.\n");
+    return QStringLiteral("Usage: h7q8tool list|get|set|press|list-ports ... (see h7q8tool COMMAND --help)\n");
+}
+
+SettingsJob ParseSettingsJob(const QStringList &arguments)
+{
+    SettingsJob job;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("device"));
+    const QCommandLineOption simulate(QStringLiteral("simulate"));
+    const QCommandLineOption id(QStringLiteral("id"), QString(), QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"), QString(), QStringLiteral("ms"), QStringLiteral("1000"));
+    const QCommandLineOption retries(QStringLiteral("retries"), QString(), QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption noVerify(QStringLiteral("no-verify"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({port, simulate, id, timeout, retries, json, noVerify, help});
+    if (arguments.size() > 1)
+        job.command = arguments.at(1);
+    if (!parser.parse(arguments)) {
+        job.error = parser.errorText();
+        return job;
+    }
+    if (parser.isSet(help)) {
+        job.help = true;
+        return job;
+    }
+    QStringList words = parser.positionalArguments();
+    if (words.isEmpty() || !IsSettingsCommand(words.front())) {
+        job.error = QStringLiteral("give a command first");
+        return job;
+    }
+    words.removeFirst();
+    job.words = words;
+    job.simulate = parser.isSet(simulate);
+    job.json = parser.isSet(json);
+    job.verify = !parser.isSet(noVerify);
+    if (parser.isSet(port)) {
+        job.device = parser.value(port);
+        if (job.device.trimmed().isEmpty())
+            job.error = QStringLiteral("--port needs a device");
+    }
+    auto number = [&](const QCommandLineOption &option, int lowest, int highest, int &into) {
+        bool ok = false;
+        const int value = parser.value(option).toInt(&ok);
+        if (!ok || value < lowest || value > highest)
+            job.error = QStringLiteral("--%1 takes a number from %2 to %3")
+                            .arg(option.names().constFirst())
+                            .arg(lowest)
+                            .arg(highest);
+        else
+            into = value;
+    };
+    int cameraId = 1;
+    number(id, 0, 255, cameraId);
+    job.client.cameraId = std::uint8_t(cameraId);
+    number(timeout, 1, 600000, job.client.timeoutMs);
+    number(retries, 0, 100, job.client.retries);
+    if (job.simulate && !job.device.isEmpty())
+        job.error = QStringLiteral("--port and --simulate exclude each other");
+    const bool needsWords = job.command == QLatin1String("get") || job.command == QLatin1String("set")
+                            || job.command == QLatin1String("press");
+    if (job.error.isEmpty() && needsWords && job.words.isEmpty())
+        job.error = job.command == QLatin1String("set") ? QStringLiteral("give at least one KEY=VALUE")
+                    : job.command == QLatin1String("get") ? QStringLiteral("give at least one key")
+                                                         : QStringLiteral("name the action");
+    if (job.error.isEmpty() && !needsWords && !job.words.isEmpty())
+        job.error = QStringLiteral("%1 takes no argument: %2").arg(job.command, job.words.front());
+    if (job.error.isEmpty() && parser.isSet(noVerify) && job.command != QLatin1String("set"))
+        job.error = QStringLiteral("--no-verify goes with set");
+    return job;
+}
+
+int RunSettingsJob(const SettingsJob &job, Transport &line, const QString &port, QTextStream &out,
+                   QTextStream &err)
+{
+    Camera camera(line, job.client);
+    int verdict = EXIT_USAGE;
+    if (job.command == QLatin1String("list") || job.command == QLatin1String("get"))
+        verdict = ListOrGet(job, camera, port, out);
+    else if (job.command == QLatin1String("set"))
+        verdict = Set(job, camera, port, out, err);
+    else if (job.command == QLatin1String("press"))
+        verdict = Press(job, camera, port, out);
+    if (camera.timeouts())
+        err << camera.timeouts() << " replies did not come in time and were asked for again\n";
+    out.flush();
+    err.flush();
+    return verdict;
+}
+
+int ListPorts(const SettingsJob &job, const PortSource &ports, QTextStream &out)
+{
+    const QList<PortEntry> entries = ports.ports();
+    if (job.json) {
+        QJsonArray array;
+        for (const PortEntry &p : entries) {
+            QJsonObject o;
+            o[QStringLiteral("device")] = p.device;
+            o[QStringLiteral("stable_name")] = p.byId.isEmpty() ? QJsonValue() : QJsonValue(p.byId);
+            o[QStringLiteral("description")] = p.description;
+            o[QStringLiteral("manufacturer")] = p.manufacturer;
+            o[QStringLiteral("serial_number")] = p.serialNumber;
+            o[QStringLiteral("usb")] = p.usb;
+            array.append(o);
+        }
+        QJsonObject root;
+        root[QStringLiteral("command")] = job.command;
+        root[QStringLiteral("ports")] = array;
+        root[QStringLiteral("exit_code")] = EXIT_OK;
+        out << QJsonDocument(root).toJson(QJsonDocument::Indented);
+    } else {
+        for (const PortEntry &p : entries)
+            out << p.preferredName() << "\t" << p.summary() << (p.serialNumber.isEmpty() ? QString() : QStringLiteral(" serial ") + p.serialNumber) << "\n";
+    }
+    out.flush();
+    return EXIT_OK;
+}
+
+int RunSettingsCommand(int &argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout), err(stderr);
+    const SettingsJob job = ParseSettingsJob(app.arguments());
+    if (job.help) {
+        out << SettingsUsage(job.command);
+        return EXIT_OK;
+    }
+    if (!job.error.isEmpty()) {
+        err << "h7q8tool: " << job.error << "\n" << SettingsUsage(job.command);
+        return EXIT_USAGE;
+    }
+    if (job.command == QLatin1String("list-ports"))
+        return ListPorts(job, Ports(), out);
+    std::unique_ptr<Transport> line;
+    QString device = job.device.isEmpty() ? PortDeviceName(1) : job.device;
+    if (job.simulate) {
+        line = std::make_unique<sim::SimTransport>();
+        device = QStringLiteral("simulated camera");
+    } else {
+        line = std::make_unique<SerialTransport>();
+    }
+    if (!line->open(device, 9600))
+        return Fail(job, device, EXIT_CAMERA,
+                    QStringLiteral("cannot open %1: %2").arg(device, line->errorString()), out);
+    const int verdict = RunSettingsJob(job, *line, device, out, err);
+    line->close();
+    return verdict;
+}
+
+} // namespace h7q8

@@ -1,0 +1,45 @@
+#pragma once
+// `h7q8tool list|get|set|press|list-ports`: the camera's everyday settings by
+// key from a script, without a display, as v4l2-ctl lists and sets a video
+// device's controls.
+
+#include "eepromclient.h"
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+namespace h7q8 {
+
+class Transport;
+class PortSource;
+
+struct SettingsJob {
+    QString command;   // "list", "get", "set", "press" or "list-ports"
+    QStringList words; // keys, KEY=VALUE pairs, or the action and its number
+    QString device;    // empty: port 1
+    bool simulate = false;
+    bool json = false;
+    bool verify = true;
+    EepromClient::Options client;
+    bool help = false;
+    QString error;     // set when the command line was not understood
+};
+
+bool IsSettingsCommand(const QString &word);
+// Reads the words after the program name; arguments[1] is the command.
+SettingsJob ParseSettingsJob(const QStringList &arguments);
+QString SettingsUsage(const QString &command);
+
+// Runs a job that needs a camera on an open line (list, get, set, press):
+// results to `out`, diagnostics to `err`. Returns the exit code.
+int RunSettingsJob(const SettingsJob &job, Transport &line, const QString &port, QTextStream &out,
+                   QTextStream &err);
+// list-ports: the serial devices `ports` knows, as the window's Port… chooser lists them.
+int ListPorts(const SettingsJob &job, const PortSource &ports, QTextStream &out);
+
+// The whole command: parse, open the line (or the simulated camera), run. No display.
+int RunSettingsCommand(int &argc, char **argv);
+
+} // namespace h7q8

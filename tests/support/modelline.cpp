@@ -1,0 +1,72 @@
+#include "modelline.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace h7q8::test {
+
+bool ModelLine::write(const QByteArray &bytes)
+{
+    ++commands;
+    sent << bytes;
+    const QByteArray answer = model.receive(bytes);
+    if (!answer.isEmpty() && !lose(commands))
+        QTimer::singleShot(0, this, [this, answer] { emit bytesArrived(answer); });
+    return true;
+}
+
+QStringList ModelLine::sentCommands(int n) const
+{
+    QStringList list;
+    for (const QByteArray &frame : sent)
+        list << QString::fromLatin1(frame.mid(1, n).toHex(' ').toUpper());
+    return list;
+}
+
+QProcessEnvironment Headless()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+bool Camsim::start(const QStringList &options)
+{
+    process.setProcessEnvironment(Headless());
+    process.start(qEnvironmentVariable("H7Q8_CAMSIM"), QStringList{"--us-per-byte", "0"} + options);
+    if (!process.waitForStarted(5000))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!process.canReadLine() && clock.elapsed() < 5000)
+        process.waitForReadyRead(100);
+    device = QString::fromLocal8Bit(process.readLine()).trimmed();
+    return !device.isEmpty();
+}
+
+Camsim::~Camsim()
+{
+    process.terminate();
+    if (!process.waitForFinished(3000))
+        process.kill();
+}
+
+ToolRun RunTool(const QStringList &words)
+{
+    ToolRun run;
+    QProcess p;
+    p.setProcessEnvironment(Headless());
+    p.start(qEnvironmentVariable("H7Q8_TOOL"), words);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
+}
+
+} // namespace h7q8::test

@@ -84,23 +84,25 @@ void replyTo(Tool &tool, const char *command, const char *reply)
         reinterpret_cast<const std::uint8_t *>(r.constData()), std::size_t(r.size()))));
 }
 
-// Answers the running Easy load with the lens group on (Initial ON, Freeze OFF).
-void finishEasyLoad(Tool &tool)
+// Answers the running Easy load; by default with the lens group on (Initial ON, Freeze OFF).
+void finishEasyLoad(Tool &tool, std::uint8_t initial = 1, std::uint8_t freeze = 0)
 {
     for (int guard = 0; tool.seq().TransferStep != 0 && guard < 64; ++guard) {
         const FrameStore &s = tool.link().store();
-        if (s.cmd(2) == 0x60 && s.cmd(3) == 11)
-            tool.answer({0, 0, 0, 0, 0, 0, 0, 0, 1});
+        if (s.cmd(2) == 0x60 && s.cmd(3) == 5)
+            tool.answer({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, freeze});
+        else if (s.cmd(2) == 0x60 && s.cmd(3) == 11)
+            tool.answer({0, 0, 0, 0, 0, 0, 0, 0, initial});
         else
             tool.answer();
     }
 }
 
 // The window shown with the Easy2 page on show and loaded; the line's record cleared.
-void start(Tool &tool, const Easy2Replies &replies = {})
+void start(Tool &tool, const Easy2Replies &replies = {}, std::uint8_t initial = 1, std::uint8_t freeze = 0)
 {
     tool.window->show();
-    finishEasyLoad(tool);
+    finishEasyLoad(tool, initial, freeze);
     tool.showPage(PageEasy2);
     QVERIFY(tool.seq().TransferStep != 0);
     answerLoad(tool, replies);
@@ -708,6 +710,68 @@ private slots:
         QCOMPARE(text(tool, "MASK_VE1"), QStringLiteral("8"));
         QCOMPARE(item(tool, "MoDetect"), 0);
         QCOMPARE(tool.seq().TransferStep, 0);
+    }
+
+    // With the lens group waiting (PosLoad disabled) the lens read leaves beside
+    // the reread, so every reply comes one command late; each group still shows
+    // what the camera reported, and nothing goes back.
+    void loadWithTheLensGroupWaitingShowsEveryGroup_data()
+    {
+        QTest::addColumn<int>("initial");
+        QTest::addColumn<int>("freeze");
+        QTest::newRow("Initial OFF") << 0 << 0;
+        QTest::newRow("Freeze ON") << 1 << 1;
+    }
+    void loadWithTheLensGroupWaitingShowsEveryGroup()
+    {
+        QFETCH(int, initial);
+        QFETCH(int, freeze);
+        Tool tool;
+        start(tool, {}, std::uint8_t(initial), std::uint8_t(freeze));
+        QVERIFY(!ownEnabled(tool.ctl<QWidget>("PosLoad")));
+        QCOMPARE(item(tool, "MoLv"), 2);
+        QCOMPARE(item(tool, "BlueBack"), 1);
+        QCOMPARE(item(tool, "ColorBar"), 1);
+        clickButton(tool, "MASK_POS_LOAD");
+        // The camera answers every command in the order it came, with new values.
+        const QList<QByteArray> data = {
+            Bytes("00 00 00 00 00 00 00 00 00 00 00"), // 0x52 sub 1: the preset loaded
+            Bytes("10 00 10 00 00 90 00 10"),          // 0x45 sub 0: zoom status
+            Bytes("00 00 00 00 09 08 07 06"),          // 0x57, masks 1 to 4
+            Bytes("01 01 01 01 01 02 03 04"),
+            Bytes("00 00 00 00 00 00 00 00"),
+            Bytes("01 01 00 00 0B 0C 0D 0E"),
+            Bytes("01 06 00 00 00 00 00 01 02 00 00"), // 0x5C motion
+            Bytes("00 00 03 00 01 00"),                // 0x5D power-on and colour bar
+            Bytes("00 2A 00"),                         // 0x5F comm
+        };
+        for (int i = 0; i < data.size(); ++i) {
+            const QList<QByteArray> sent = tool.line->commands();
+            QVERIFY2(i < sent.size(), "the camera has nothing left to answer");
+            QByteArray reply = Bytes("A0") + sent[i].mid(1, 2) + data[i];
+            tool.line->feed(BuildReplyFrame(std::span<const std::uint8_t>(
+                reinterpret_cast<const std::uint8_t *>(reply.constData()), std::size_t(reply.size()))));
+        }
+        QCOMPARE(tool.seq().TransferStep, 0);
+        QCOMPARE(item(tool, "MASK_Mode1"), 0);
+        QCOMPARE(text(tool, "MASK_HS1"), QStringLiteral("9"));
+        QCOMPARE(text(tool, "MASK_VE2"), QStringLiteral("4"));
+        QCOMPARE(text(tool, "MASK_VE4"), QStringLiteral("14"));
+        QCOMPARE(item(tool, "MoDetect"), 1);
+        QCOMPARE(item(tool, "MoLv"), 6);
+        QCOMPARE(cellStates(tool), onlyCells({41}));
+        QCOMPARE(item(tool, "MoTime"), 2);
+        QVERIFY(!tool.ctl<QCheckBox>("MoOSD")->isChecked());
+        QCOMPARE(item(tool, "BlueBack"), 0);
+        QCOMPARE(item(tool, "P_ON_POS"), 0);
+        QCOMPARE(tool.ctl<UpDown>("P_ON_P_UpDown")->position(), 3);
+        QCOMPARE(item(tool, "ColorBar"), 0);
+        QCOMPARE(tool.ctl<UpDown>("CommUpDown")->position(), 0x2A);
+        QCOMPARE(item(tool, "CommMode"), 0);
+        // Shown, not sent back, though the last reply came after the load's end.
+        QCOMPARE(tool.line->commands(),
+                 CommandList({"31 52 01 01", "31 45 00", "31 57 00 01", "31 57 01 01", "31 57 02 01",
+                              "31 57 03 01", "31 5C 00 00", "31 5D 00 00", "31 5F 00"}));
     }
 
     void loadReplyOnAnotherPageReloadsNothing()

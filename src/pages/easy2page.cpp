@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -65,21 +66,28 @@ using namespace easy2;
 
 namespace {
 
-// Replies say nothing of what they answer; the decoders go by the last command.
-// When the user's next command left before the echo of the previous one came
-// back, that echo would be read as the answer to the new command. A reply whose
-// code is not the last command's is not this decoder's.
-bool AnswersLastCommand(const FrameStore &f)
-{
-    return f.rep(2) == f.cmd(2);
-}
-
 QString notAnInteger(const QString &text)
 {
     return QStringLiteral("'%1' is not a valid integer value.").arg(text);
 }
 
 } // namespace
+
+// Replies say nothing of what they answer; the decoders go by the last command.
+// When the user's next command left before the echo of the previous one came
+// back, that echo would be read as the answer to the new command. A reply whose
+// code is not the last command's is not this decoder's, unless it answers a
+// read of this page's load still unanswered: after LOAD with the lens group
+// waiting, the lens read leaves beside the reread and every reply of the load
+// comes one command late. Nothing else is sent while the load runs, and the
+// reply repeats the read's first argument (0), so no write echo stands in for it.
+bool Easy2Page::answersRead(const FrameStore &f, bool &loadRead)
+{
+    const std::uint8_t code = f.rep(2);
+    const bool lastCommand = code == f.cmd(2);
+    loadRead = (lastCommand || f.rep(3) == 0x00) && m_readsAwaited.erase(code) > 0;
+    return lastCommand || loadRead;
+}
 
 Easy2Page::Easy2Page(PageContext &ctx, QObject *parent) : Page(ctx, parent)
 {
@@ -98,6 +106,8 @@ void Easy2Page::build(QWidget *sheet)
 
 LoadCommand Easy2Page::loadStep(int step, QString &error)
 {
+    if (step <= 1)
+        m_readsAwaited.clear();
     if (step == 0)
         return command({CLASS_READ, CODE_POSITION, 0x00});
     if (step <= 4) {
@@ -111,11 +121,11 @@ LoadCommand Easy2Page::loadStep(int step, QString &error)
         }
         return command({CLASS_READ, CODE_MASK, std::uint8_t(step - 1), std::uint8_t(position & 0xFF)});
     }
-    if (step == 5)
-        return command({CLASS_READ, CODE_MOTION, 0x00, 0x00});
-    if (step == 6)
-        return command({CLASS_READ, CODE_POWER_ON, 0x00, 0x00});
-    return command({CLASS_READ, CODE_COMM, 0x00});
+    const std::uint8_t code = step == 5 ? CODE_MOTION : step == 6 ? CODE_POWER_ON : CODE_COMM;
+    m_readsAwaited.insert(code);
+    if (step == 7)
+        return command({CLASS_READ, code, 0x00});
+    return command({CLASS_READ, code, 0x00, 0x00});
 }
 
 void Easy2Page::install()
@@ -394,8 +404,11 @@ void Easy2Page::IDsetClick()
 void Easy2Page::MotionSet()
 {
     const FrameStore &f = m_ctx.frames();
-    if (!AnswersLastCommand(f))
+    bool loadRead = false;
+    if (!answersRead(f, loadRead))
         return;
+    // What the load read is shown, not sent back, even when it came after the load's end.
+    const QScopedValueRollback<bool> quiet(m_ctx.seq.SendSuppressed, m_ctx.seq.SendSuppressed || loadRead);
     const int detection = f.rep(4), osd = f.rep(13);
     if (m_moDetect)
         m_moDetect->setItemIndex(detection);
@@ -419,8 +432,11 @@ void Easy2Page::MotionSet()
 void Easy2Page::PowerOnSet()
 {
     const FrameStore &f = m_ctx.frames();
-    if (!AnswersLastCommand(f))
+    bool loadRead = false;
+    if (!answersRead(f, loadRead))
         return;
+    // What the load read is shown, not sent back, even when it came after the load's end.
+    const QScopedValueRollback<bool> quiet(m_ctx.seq.SendSuppressed, m_ctx.seq.SendSuppressed || loadRead);
     if (m_blueBack)
         m_blueBack->setItemIndex(f.rep(4));
     if (m_pOnPos)
@@ -438,8 +454,11 @@ void Easy2Page::PowerOnSet()
 void Easy2Page::CommIDSet()
 {
     const FrameStore &f = m_ctx.frames();
-    if (!AnswersLastCommand(f))
+    bool loadRead = false;
+    if (!answersRead(f, loadRead))
         return;
+    // What the load read is shown, not sent back, even when it came after the load's end.
+    const QScopedValueRollback<bool> quiet(m_ctx.seq.SendSuppressed, m_ctx.seq.SendSuppressed || loadRead);
     if (m_commUpDown)
         m_commUpDown->setPosition(f.rep(5));
     if (m_commMode)

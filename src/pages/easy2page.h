@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QCheckBox;
@@ -81,6 +82,8 @@ public:
     int endStep() const override { return 8; }
     // Reads the position number, the four masks at MASK_POS, motion, power-on and comm.
     LoadCommand loadStep(int step, QString &error) override;
+    // A lost reply leaves its read unanswered for good.
+    void cancelled() override { m_readsAwaited.clear(); }
 
     // The decoders the common decoder calls for the replies that carry their data.
     void MotionSet();
@@ -110,6 +113,9 @@ private:
     void IDsetClick();
 
     void motionEnabling(bool detection);
+    // Whether the reply in the store is the answer to a read that its decoder
+    // shows; `loadRead` tells that the read was one of the page's load.
+    bool answersRead(const FrameStore &f, bool &loadRead);
 
     // The preset position MASK_POS shows, or an error box and nothing when
     // its text is not a position. 0 is what a camera without a position reports.
@@ -134,6 +140,8 @@ private:
     QLineEdit *m_commId = nullptr;
     UpDown *m_commUpDown = nullptr;
     RadioGroup *m_commMode = nullptr;
+    // Codes of the load's motion, power-on and comm reads not answered yet.
+    std::set<std::uint8_t> m_readsAwaited;
 };
 
 } // namespace h7q8

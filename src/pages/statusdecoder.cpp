@@ -1,6 +1,7 @@
 #include "statusdecoder.h"
 
 #include "../link/protocol.h"
+#include "../settings/settings.h"
 #include "../ui/controls.h"
 #include "pagekit.h"
 
@@ -47,6 +48,13 @@ StatusDecoder::StatusDecoder(PageContext &ctx, QObject *parent) : QObject(parent
     // Named once here: the grid is read on status replies of every load.
     for (int n = 1; n <= 48; ++n)
         m_blcNames.append(kit::cellName(QStringLiteral("BLCCheck"), n));
+    for (const settings::Setting &s : settings::Table()) {
+        const settings::Bytes &read = s.report.read;
+        if (s.plainReport && read.size() == 3 && read[1] == CODE_STATUS_BLOCK && read[2] < m_blockRows.size())
+            m_blockRows[read[2]].push_back(&s);
+        if (s.plainReadBack)
+            m_readBackRows.push_back(&s);
+    }
 }
 
 // ---- control access -------------------------------------------------------
@@ -144,11 +152,12 @@ void StatusDecoder::Trans_end_common()
 
 void StatusDecoder::readReply()
 {
+    if (plainReadBack())
+        return;
     const FrameStore &f = m_ctx.frames();
     const int b3 = f.rep(3);
     const int b4 = f.rep(4);
     const int b5 = f.rep(5);
-    const int b6 = f.rep(6);
 
     switch (f.rep(2)) {
     case CODE_DSP:
@@ -188,25 +197,16 @@ void StatusDecoder::readReply()
         BlcAreaBits(&f.reply[3]);
         break;
     case CODE_PICTURE:
-        switch (b3) {
-        case 1: setBar("AGCBar", b4); break;
-        case 2: setBar("SENSBar", b4); break;
-        case 3:
+        if (b3 == 3) {
             freezeState(b4);
             LensControlsEnable();
-            break;
-        case 4: setRadio("Select", b4); break;
         }
         break;
     case CODE_WHITE_BALANCE:
-        switch (b3) {
-        case 0: WhiteBalanceMode(b4); break;
-        case 2: setBar("Rgain", b4); break;
-        case 3: setBar("BGain", b4); break;
-        case 4: oneShotWhiteBalance(b4); break;
-        case 5: setBar("ATWBar", b4); break;
-        case 6: setBar("AWBBar", b4); break;
-        }
+        if (b3 == 0)
+            WhiteBalanceMode(b4);
+        else if (b3 == 4)
+            oneShotWhiteBalance(b4);
         break;
     case CODE_SYNC:
         if (b3 == 0) {
@@ -216,14 +216,6 @@ void StatusDecoder::readReply()
         } else if (b3 == 1) {
             phaseLevel(f.repSignedWord(4));
         }
-        break;
-    case CODE_REVERSE:
-        if (b3 == 4)
-            setChecked("VRev", b4 != 0);
-        else if (b3 == 5)
-            setChecked("HRev", b4 != 0);
-        else if (b3 == 7)
-            setRadio("PosiNega", b4);
         break;
     case CODE_PRESET:
         presetState(b4);
@@ -247,51 +239,24 @@ void StatusDecoder::readReply()
     case CODE_LENS:
         LensStatusReply(false);
         break;
-    case CODE_DETAIL:
-        if (b3 == 0)
-            setBar("HGainBar", b4);
-        else if (b3 == 1)
-            setBar("VGainBar", b4);
-        break;
     case CODE_LEVEL:
+        // The levels are the table's plain rows; the modes settle their partners.
+        if (b4 != 0)
+            break;
         if (b3 == 0) {
-            if (b4 == 0) {
-                InterlockedReport(QStringLiteral("PEAK"), b5);
-                peakEnabling();
-            } else if (b4 == 1) {
-                setBar("PeakOnBar", b5);
-            }
+            InterlockedReport(QStringLiteral("PEAK"), b5);
+            peakEnabling();
         } else if (b3 == 1) {
-            if (b4 == 0) {
-                InterlockedReport(QStringLiteral("ALC"), b5);
-                alcEnabling();
-            } else if (b4 == 1) {
-                if (b5 == 0)
-                    setBar("ALCAutoBar", b6);
-                else if (b5 == 1)
-                    setBar("ALCFixBar", b6);
-            }
+            InterlockedReport(QStringLiteral("ALC"), b5);
+            alcEnabling();
         } else if (b3 == 2) {
-            if (b4 == 0) {
-                InterlockedReport(QStringLiteral("AES"), b5);
-                aesEnabling();
-            } else if (b4 == 1) {
-                if (b5 == 0)
-                    setBar("AESAutoBar", b6);
-                else if (b5 == 1)
-                    setCombo("AESFixBox", b6);
-            }
+            InterlockedReport(QStringLiteral("AES"), b5);
+            aesEnabling();
         }
         break;
     case CODE_INITIAL:
         setRadio("Initial", b3);
         LensControlsEnable();
-        break;
-    case CODE_BLC_SENS:
-        setBar("BLCSensBar", b3);
-        break;
-    case CODE_ALARM:
-        setNumber2("AlarmNo", b3);
         break;
     case CODE_POSITION:
         if (b3 == 0) {
@@ -326,9 +291,6 @@ void StatusDecoder::readReply()
     case CODE_MASK:
         if (b3 <= 3)
             maskReply();
-        break;
-    case CODE_LANGUAGE:
-        setRadio("langu_sel", b4);
         break;
     case CODE_MOTION:
         if (MotionSet)
@@ -383,41 +345,24 @@ void StatusDecoder::statusBlock(int block)
     case 3:
         if (TitlePartMerge)
             TitlePartMerge(block, &f.reply[4]);
-        if (block == 3)
-            setCombo("Ctitlepos", b(14));
         break;
     case 4:
         BlcAreaBits(&f.reply[4]);
         WhiteBalanceMode(b(10));
-        setBar("ATWBar", b(11));
-        setBar("AWBBar", b(12));
-        setBar("Rgain", b(13));
-        setBar("BGain", b(14));
         break;
     case 5:
         syncState(b(4));
         phaseRange(f.repSignedWord(5), f.repSignedWord(7));
         phaseLevel(f.repSignedWord(9));
-        setBar("BLCSensBar", b(11));
-        setBar("AGCBar", b(12));
-        setBar("SENSBar", b(13));
         freezeState(b(14));
         break;
     case 6:
         InterlockedReport(QStringLiteral("PEAK"), b(4));
         peakEnabling();
-        setBar("PeakOnBar", b(5));
         InterlockedReport(QStringLiteral("ALC"), b(6));
         alcEnabling();
-        setBar("ALCAutoBar", b(7));
-        setBar("ALCFixBar", b(8));
         InterlockedReport(QStringLiteral("AES"), b(9));
         aesEnabling();
-        setBar("AESAutoBar", b(10));
-        setCombo("AESFixBox", b(11));
-        setBar("HGainBar", b(12));
-        setBar("VGainBar", b(13));
-        setNumber2("AlarmNo", b(14));
         break;
     case 7: {
         LensValues zoom;
@@ -439,10 +384,6 @@ void StatusDecoder::statusBlock(int block)
         setNumber2("PositionNo", b(7));
         presetState(b(8));
         pushSwitchState(b(9));
-        setRadio("Select", b(10));
-        setRadio("PosiNega", b(11));
-        setRadio("Priority", b(12));
-        setRadio("ZOOMTR", b(13));
         if (auto *onePush = m_ctx.ctl<QAction>(QStringLiteral("OnePush1")))
             onePush->setText(b(13) == 0 ? QStringLiteral("OnePushAF-On")
                                         : QStringLiteral("OnePushAF-Off"));
@@ -452,13 +393,8 @@ void StatusDecoder::statusBlock(int block)
         markState(b(4));
         m_ctx.shared.MarkX = std::uint16_t(f.repWord(5));
         m_ctx.shared.MarkY = std::uint16_t(f.repWord(7));
-        setRadio("Gamma", b(11));
-        setRadio("langu_sel", b(12));
         break;
     case 10: {
-        setRadio("Color", b(4));
-        setRadio("PoOSD", b(5));
-        setRadio("ZoomMag", b(6));
         LensValues v;
         v.value = b(7);
         LensStatusApply(6, v, false);
@@ -466,7 +402,6 @@ void StatusDecoder::statusBlock(int block)
         focus.target = f.repWord(8);
         focus.current = f.repWord(10);
         LensStatusApply(1, focus, false);
-        setRadio("AFSleep", b(12));
         break;
     }
     case 11: {
@@ -476,8 +411,6 @@ void StatusDecoder::statusBlock(int block)
         const int reg40 = f.repWord(6);
         m_ctx.shared.RegisterImage[0x40] = reg40;
         videoStandard(reg40);
-        setChecked("VRev", b(8) != 0);
-        setChecked("HRev", b(9) != 0);
         InterlockedReport(QStringLiteral("BLC"), b(10));
         blcEnabling();
         oneShotWhiteBalance(b(11));
@@ -486,7 +419,45 @@ void StatusDecoder::statusBlock(int block)
         break;
     }
     default: // blocks above 11 carry nothing this tool reads
-        break;
+        return;
+    }
+    plainBlockRows(block);
+}
+
+void StatusDecoder::plainBlockRows(int block)
+{
+    const FrameStore &f = m_ctx.frames();
+    for (const settings::Setting *s : m_blockRows[std::size_t(block)])
+        showPlain(*s, settings::ReplyNumber(s->report, f.reply.data()));
+}
+
+bool StatusDecoder::plainReadBack()
+{
+    const FrameStore &f = m_ctx.frames();
+    for (const settings::Setting *s : m_readBackRows) {
+        // Reply bytes 2.. repeat the code and the arguments of the setting's write.
+        const settings::Bytes &prefix = s->write;
+        bool answers = true;
+        for (std::size_t k = 1; k < prefix.size() && answers; ++k)
+            answers = f.rep(int(k) + 1) == prefix[k];
+        if (!answers)
+            continue;
+        showPlain(*s, f.rep(int(prefix.size()) + 1));
+        return true;
+    }
+    return false;
+}
+
+void StatusDecoder::showPlain(const settings::Setting &s, int value)
+{
+    const QByteArray name = s.control.toLatin1();
+    switch (s.widget) {
+    case settings::Widget::Radio: setRadio(name.constData(), value); break;
+    case settings::Widget::Bar: setBar(name.constData(), value); break;
+    case settings::Widget::Combo: setCombo(name.constData(), value); break;
+    case settings::Widget::Check: setChecked(name.constData(), value != 0); break;
+    case settings::Widget::DecimalEdit: setNumber2(name.constData(), value); break;
+    default: break;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QWidget;
@@ -17,6 +18,9 @@ class QWidget;
 namespace h7q8 {
 
 class RadioGroup;
+namespace settings {
+struct Setting;
+}
 
 // Values of a lens status, from a 0x45 reply or a status block.
 struct LensValues {
@@ -69,7 +73,12 @@ public:
 private:
     QList<QCheckBox *> blcArea() const;
     void readReply();
+    // A read-back of a setting the table shows from its reply alone; false when none.
+    bool plainReadBack();
     void statusBlock(int block);
+    // The settings of status block `block` that one reply byte shows alone.
+    void plainBlockRows(int block);
+    void showPlain(const settings::Setting &setting, int value);
     void maskReply();
 
     // Pieces shared by the read replies and the status blocks.
@@ -105,6 +114,9 @@ private:
 
     PageContext &m_ctx;
     QStringList m_blcNames; // the BLC area cells, 1 to 48
+    // The table's plain rows: by status block, and those shown from a read-back.
+    std::array<std::vector<const settings::Setting *>, 12> m_blockRows;
+    std::vector<const settings::Setting *> m_readBackRows;
 };
 
 } // namespace h7q8

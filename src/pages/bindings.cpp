@@ -1,6 +1,7 @@
 #include "bindings.h"
 
 #include "../link/frame.h"
+#include "../settings/settings.h"
 #include "../ui/controls.h"
 #include "statusdecoder.h"
 
@@ -21,6 +22,50 @@ template <class T> T *Bindings::find(const char *name) const
     if (!found)
         PageContext::reportMissing(n);
     return found;
+}
+
+std::vector<std::uint8_t> Bindings::settingWrite(const char *control)
+{
+    const settings::Setting *row = settings::ByControl(QString::fromLatin1(control));
+    if (!row) {
+        PageContext::reportMissing(QStringLiteral("setting of ") + QString::fromLatin1(control));
+        return {};
+    }
+    return row->write;
+}
+
+std::vector<std::uint8_t> Bindings::settingCommand(const char *control, int value)
+{
+    const settings::Setting *row = settings::ByControl(QString::fromLatin1(control));
+    if (!row) {
+        PageContext::reportMissing(QStringLiteral("setting of ") + QString::fromLatin1(control));
+        return {};
+    }
+    return settings::WriteCommand(*row, value);
+}
+
+void Bindings::radio(const char *name, bool disableSelf)
+{
+    if (auto prefix = settingWrite(name); !prefix.empty())
+        radio(name, std::move(prefix), disableSelf);
+}
+
+void Bindings::check(const char *name)
+{
+    if (auto prefix = settingWrite(name); !prefix.empty())
+        check(name, std::move(prefix));
+}
+
+void Bindings::bar(const char *barName, const char *timerName, bool unchecked)
+{
+    if (auto prefix = settingWrite(barName); !prefix.empty())
+        bar(barName, timerName, std::move(prefix), unchecked);
+}
+
+void Bindings::edit(const char *name, EditValue kind)
+{
+    if (auto prefix = settingWrite(name); !prefix.empty())
+        edit(name, std::move(prefix), kind);
 }
 
 void Bindings::send(const std::vector<std::uint8_t> &bytes, int count)

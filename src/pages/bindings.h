@@ -36,6 +36,18 @@ public:
     // Interval of every track-bar timer.
     static constexpr int BarInterval = 300;
 
+    // The same for a control that is a row of the settings table: the row's
+    // write command is the prefix.
+    void radio(const char *name, bool disableSelf = false);
+    void check(const char *name);
+    void bar(const char *barName, const char *timerName, bool unchecked = false);
+    void edit(const char *name, EditValue kind);
+    // The write command of the settings-table row shown by `control`; empty,
+    // and reported as a missing name, when no row has that control.
+    static std::vector<std::uint8_t> settingWrite(const char *control);
+    // That row's whole write command for `value`; empty as above.
+    static std::vector<std::uint8_t> settingCommand(const char *control, int value);
+
     // A radio group sends `prefix` and its item; with `disableSelf` the group
     // stays disabled until the camera's report enables it again.
     void radio(const char *name, std::vector<std::uint8_t> prefix, bool disableSelf = false,

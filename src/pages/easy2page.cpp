@@ -2,6 +2,7 @@
 
 #include "../link/frame.h"
 #include "../link/protocol.h"
+#include "../settings/settings.h"
 #include "../ui/controls.h"
 #include "bindings.h"
 #include "pagekit.h"
@@ -34,8 +35,7 @@ std::uint8_t byte(int v)
 
 std::vector<std::uint8_t> MaskSaveCommand(int mask, const MaskShape &s, int position)
 {
-    return {CLASS_WRITE, CODE_MASK,   byte(mask),     MaskWhole,    0x01,         byte(s.mode),
-            byte(s.connect), byte(s.hStart), byte(s.hEnd), byte(s.vStart), byte(s.vEnd), byte(position)};
+    return settings::MaskShapeCommand(mask, {s.mode, s.connect, s.hStart, s.hEnd, s.vStart, s.vEnd}, position);
 }
 
 std::vector<std::uint8_t> MaskSettingCommand(int mask, MaskSub sub, bool store, int index, int position)
@@ -52,12 +52,13 @@ std::vector<std::uint8_t> MaskStepCommand(int mask, MaskSub sub, bool store, int
 
 std::vector<std::uint8_t> PositionCommand(bool save, int position)
 {
-    return {save ? CLASS_WRITE : CLASS_READ, CODE_POSITION, 0x01, byte(position)};
+    // The lens position buttons of the Easy page send the same.
+    return settings::ActionCommand(save ? QStringLiteral("PosSave") : QStringLiteral("PosLoad"), position);
 }
 
 std::vector<std::uint8_t> MotionAreaCommand(const std::array<std::uint8_t, 6> &rows)
 {
-    return {CLASS_WRITE, CODE_MOTION, 0x02, rows[0], rows[1], rows[2], rows[3], rows[4], rows[5]};
+    return settings::AreaCommand(*settings::ByControl(QStringLiteral("MoArea2")), rows);
 }
 
 } // namespace easy2
@@ -163,9 +164,9 @@ void Easy2Page::install()
         connect(m_moDetect, &RadioGroup::itemIndexChanged, this, &Easy2Page::MoDetectClick);
     if (m_moOsd)
         connect(m_moOsd, &QCheckBox::toggled, this, &Easy2Page::MoOSDClick);
-    m_bind->radio("MoLv", {CLASS_WRITE, CODE_MOTION, 0x01});
-    m_bind->radio("MoTime", {CLASS_WRITE, CODE_MOTION, 0x03});
-    m_bind->radio("MoOSDUD", {CLASS_WRITE, CODE_MOTION, 0x05});
+    m_bind->radio("MoLv");
+    m_bind->radio("MoTime");
+    m_bind->radio("MoOSDUD");
     for (QCheckBox *cell : m_moCells)
         if (cell)
             connect(cell, &QCheckBox::toggled, this, &Easy2Page::MoAreaSend);
@@ -177,22 +178,17 @@ void Easy2Page::install()
     m_colorBar = ctl<RadioGroup>("ColorBar");
     m_pOnPUpDown = ctl<UpDown>("P_ON_P_UpDown");
     m_pOnMUpDown = ctl<UpDown>("P_ON_M_UpDown");
-    m_bind->radio("BlueBack", {CLASS_WRITE, CODE_POWER_ON, 0x00});
-    m_bind->radio("P_ON_POS", {CLASS_WRITE, CODE_POWER_ON, 0x01});
-    m_bind->radio("P_ON_MASK", {CLASS_WRITE, CODE_POWER_ON, 0x03});
-    m_bind->radio("ColorBar", {CLASS_WRITE, CODE_POWER_ON, 0x05});
+    m_bind->radio("BlueBack");
+    m_bind->radio("P_ON_POS");
+    m_bind->radio("P_ON_MASK");
+    m_bind->radio("ColorBar");
     // The spinners send on an arrow click only, after the arrow has moved them;
     // a position set by the camera's report or typed sends nothing.
-    struct PowerOnSpinner {
-        UpDown *spinner;
-        std::uint8_t item;
-    };
-    for (const PowerOnSpinner &s : {PowerOnSpinner{m_pOnPUpDown, 0x02}, PowerOnSpinner{m_pOnMUpDown, 0x04}}) {
-        if (!s.spinner)
+    for (UpDown *spinner : {m_pOnPUpDown, m_pOnMUpDown}) {
+        if (!spinner)
             continue;
-        for (QToolButton *arrow : {s.spinner->upButton(), s.spinner->downButton()})
-            connect(arrow, &QToolButton::clicked, this,
-                    [this, spinner = s.spinner, item = s.item] { PowerOnArrow(spinner, item); });
+        for (QToolButton *arrow : {spinner->upButton(), spinner->downButton()})
+            connect(arrow, &QToolButton::clicked, this, [this, spinner] { PowerOnArrow(spinner); });
     }
 
     // Comm: the id goes to the camera only with "Set".
@@ -201,7 +197,7 @@ void Easy2Page::install()
     m_commMode = ctl<RadioGroup>("CommMode");
     if (auto *set = ctl<QPushButton>("IDset"))
         connect(set, &QPushButton::clicked, this, &Easy2Page::IDsetClick);
-    m_bind->radio("CommMode", {CLASS_WRITE, CODE_COMM, 0x01});
+    m_bind->radio("CommMode");
 }
 
 void Easy2Page::installMask(MaskGroup &g)
@@ -250,6 +246,8 @@ void Easy2Page::installMask(MaskGroup &g)
 
 void Easy2Page::send(const std::vector<std::uint8_t> &bytes)
 {
+    if (bytes.empty())
+        return; // a control without its row in the settings table sends nothing
     m_ctx.link.send(bytes);
 }
 
@@ -360,7 +358,7 @@ void Easy2Page::MoDetectClick(int index)
     if (index < 0)
         return;
     if (m_ctx.Trans_chk())
-        send({CLASS_WRITE, CODE_MOTION, 0x00, std::uint8_t(index)});
+        send(Bindings::settingCommand("MoDetect", index));
     // The level, time and area follow what the selector shows, sent or not.
     motionEnabling(index != 0);
 }
@@ -370,7 +368,7 @@ void Easy2Page::MoOSDClick(bool checked)
     if (m_moOsdUd)
         m_moOsdUd->setEnabled(checked);
     if (m_ctx.Trans_chk())
-        send({CLASS_WRITE, CODE_MOTION, 0x04, std::uint8_t(checked ? 1 : 0)});
+        send(Bindings::settingCommand("MoOSD", checked ? 1 : 0));
 }
 
 void Easy2Page::MoAreaSend()
@@ -380,11 +378,11 @@ void Easy2Page::MoAreaSend()
     send(MotionAreaCommand(kit::encodeCheckGrid(m_moCells)));
 }
 
-void Easy2Page::PowerOnArrow(UpDown *spinner, std::uint8_t item)
+void Easy2Page::PowerOnArrow(UpDown *spinner)
 {
     if (!m_ctx.Trans_chk())
         return;
-    send({CLASS_WRITE, CODE_POWER_ON, item, std::uint8_t(spinner->position())});
+    send(Bindings::settingCommand(spinner->objectName().toLatin1().constData(), spinner->position()));
 }
 
 void Easy2Page::IDsetClick()
@@ -396,7 +394,7 @@ void Easy2Page::IDsetClick()
     const auto id = shownNumber(m_commId, COMM_ID_MIN, COMM_ID_MAX);
     if (!id)
         return;
-    send({CLASS_WRITE, CODE_COMM, 0x00, std::uint8_t(*id)});
+    send(Bindings::settingCommand("CommUpDown", *id));
 }
 
 // ---- decoders ----------------------------------------------------------------

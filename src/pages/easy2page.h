@@ -109,7 +109,8 @@ private:
     void MoDetectClick(int index);
     void MoOSDClick(bool checked);
     void MoAreaSend();
-    void PowerOnArrow(UpDown *spinner, std::uint8_t item);
+    // A power-on spinner's arrow: the spinner's own setting, at its new position.
+    void PowerOnArrow(UpDown *spinner);
     void IDsetClick();
 
     void motionEnabling(bool detection);

@@ -2,6 +2,7 @@
 
 #include "../link/frame.h"
 #include "../link/protocol.h"
+#include "../settings/settings.h"
 #include "../ui/controls.h"
 #include "bindings.h"
 #include "pagekit.h"
@@ -18,15 +19,6 @@
 namespace h7q8 {
 
 namespace {
-
-std::uint8_t hi(unsigned v)
-{
-    return std::uint8_t((v >> 8) & 0xFF);
-}
-std::uint8_t lo(unsigned v)
-{
-    return std::uint8_t(v & 0xFF);
-}
 
 void setOwnEnabled(QWidget *w, bool on)
 {
@@ -137,38 +129,38 @@ void EasyPage::install()
     m_autoFocus = find<QCheckBox>("AutoFocus");
 
     // Radio groups and check boxes that send their value as the last byte.
-    m_bind->check("HRev", {CLASS_WRITE, CODE_REVERSE, 0x05});
-    m_bind->check("VRev", {CLASS_WRITE, CODE_REVERSE, SUB_V_REVERSE});
-    m_bind->radio("PosiNega", {CLASS_WRITE, CODE_REVERSE, 0x07});
-    m_bind->radio("Freeze", {CLASS_WRITE, CODE_PICTURE, 0x03});
-    m_bind->radio("Initial", {CLASS_WRITE, CODE_INITIAL}, true);
-    m_bind->radio("Select", {CLASS_WRITE, CODE_PICTURE, 0x04});
-    m_bind->radio("Priority", {CLASS_WRITE, CODE_PICTURE, 0x05});
-    m_bind->radio("wb_select", {CLASS_WRITE, CODE_WHITE_BALANCE, 0x00});
-    m_bind->radio("Color", {CLASS_WRITE, CODE_WHITE_BALANCE, 0x07});
-    m_bind->radio("Sync", {CLASS_WRITE, CODE_SYNC, 0x00}, true);
-    m_bind->radio("Gamma", {CLASS_WRITE, CODE_GAMMA, 0x00});
-    m_bind->radio("Mark", {CLASS_WRITE, CODE_MARK, 0x00});
-    m_bind->radio("PoOSD", {CLASS_WRITE, CODE_POSITION, 0x03});
+    m_bind->check("HRev");
+    m_bind->check("VRev");
+    m_bind->radio("PosiNega");
+    m_bind->radio("Freeze");
+    m_bind->radio("Initial", true);
+    m_bind->radio("Select");
+    m_bind->radio("Priority");
+    m_bind->radio("wb_select");
+    m_bind->radio("Color");
+    m_bind->radio("Sync", true);
+    m_bind->radio("Gamma");
+    m_bind->radio("Mark");
+    m_bind->radio("PoOSD");
     m_bind->radio("PoOSDUD", {CLASS_WRITE, CODE_POSITION, 0x04});
-    m_bind->radio("langu_sel", {CLASS_WRITE, CODE_LANGUAGE, 0x00});
-    m_bind->check("AutoFocus", {CLASS_WRITE, CODE_LENS, 0x02});
-    m_bind->radio("DigitalZoom", {CLASS_WRITE, CODE_LENS, SUB_DIGITAL_ZOOM}, true);
-    m_bind->radio("AFSleep", {CLASS_WRITE, CODE_LENS, 0x08});
-    m_bind->radio("ZoomMag", {CLASS_WRITE, CODE_LENS, 0x09});
-    m_bind->radio("ZOOMTR", {CLASS_WRITE, CODE_ZOOM_TRACK, 0x00});
-    m_bind->radio("PushSW", {CLASS_WRITE, CODE_POSITION, 0x02});
+    m_bind->radio("langu_sel");
+    m_bind->check("AutoFocus");
+    m_bind->radio("DigitalZoom", true);
+    m_bind->radio("AFSleep");
+    m_bind->radio("ZoomMag");
+    m_bind->radio("ZOOMTR");
+    m_bind->radio("PushSW");
 
-    connectInterlocked("BLC", "PEAK", {CLASS_WRITE, CODE_BLC, 0x00});
-    connectInterlocked("PEAK", "BLC", {CLASS_WRITE, CODE_LEVEL, 0x00, 0x00}, 5);
-    connectInterlocked("ALC", "AES", {CLASS_WRITE, CODE_LEVEL, 0x01, 0x00});
-    connectInterlocked("AES", "ALC", {CLASS_WRITE, CODE_LEVEL, 0x02, 0x00});
+    connectInterlocked("BLC", "PEAK");
+    connectInterlocked("PEAK", "BLC");
+    connectInterlocked("ALC", "AES");
+    connectInterlocked("AES", "ALC");
 
     if (m_aesFixBox)
         connect(m_aesFixBox, &QComboBox::currentIndexChanged, this, [this](int item) {
             if (item < 0 || !m_ctx.Trans_chk())
                 return;
-            send({CLASS_WRITE, CODE_LEVEL, 0x02, 0x01, 0x01, std::uint8_t(item)});
+            send(Bindings::settingCommand("AESFixBox", item));
         });
 
     if (m_preset)
@@ -180,7 +172,7 @@ void EasyPage::install()
     if (auto *revSet = find<QPushButton>("RevSet"))
         connect(revSet, &QPushButton::clicked, this, [this] {
             if (m_ctx.Trans_chk())
-                send({CLASS_WRITE, CODE_REVERSE, 0x06});
+                send(settings::ActionCommand(QStringLiteral("RevSet")));
         });
 
     if (m_markUp)
@@ -193,21 +185,21 @@ void EasyPage::install()
         connect(m_markRight, &QPushButton::clicked, this, [this] { MarkMove(1, 0); });
 
     // Track bars: each sends its position through its own throttle timer.
-    m_bind->bar("Rgain", "RTimer", {CLASS_WRITE, CODE_WHITE_BALANCE, 0x02});
-    m_bind->bar("BGain", "BTimer", {CLASS_WRITE, CODE_WHITE_BALANCE, 0x03});
-    m_bind->bar("ATWBar", "ATWBarTimer", {CLASS_WRITE, CODE_WHITE_BALANCE, 0x05}, true);
-    m_bind->bar("AWBBar", "AWBBarTimer", {CLASS_WRITE, CODE_WHITE_BALANCE, 0x06}, true);
-    m_bind->bar("AGCBar", "AGCTimer", {CLASS_WRITE, CODE_PICTURE, 0x01});
-    m_bind->bar("SENSBar", "SENSTimer", {CLASS_WRITE, CODE_PICTURE, 0x02});
-    m_bind->bar("HGainBar", "HGainTimer", {CLASS_WRITE, CODE_DETAIL, 0x00});
-    m_bind->bar("VGainBar", "VGainTimer", {CLASS_WRITE, CODE_DETAIL, 0x01});
-    m_bind->bar("PeakOnBar", "PeakOnTimer", {CLASS_WRITE, CODE_LEVEL, 0x00, 0x01});
-    m_bind->bar("ALCAutoBar", "ALCAutoTimer", {CLASS_WRITE, CODE_LEVEL, 0x01, 0x01, 0x00});
-    m_bind->bar("ALCFixBar", "ALCFixTimer", {CLASS_WRITE, CODE_LEVEL, 0x01, 0x01, 0x01});
-    m_bind->bar("AESAutoBar", "AESAutoTimer", {CLASS_WRITE, CODE_LEVEL, 0x02, 0x01, 0x00});
-    m_bind->bar("BLCSensBar", "BLCSensTimer", {CLASS_WRITE, CODE_BLC_SENS});
-    m_bind->bar("ZoomSpeedBar", "ZoomSpeedTimer", {CLASS_WRITE, CODE_LENS, 0x05});
-    m_bind->bar("FocusSpeedBar", "FocusSpeedTimer", {CLASS_WRITE, CODE_LENS, 0x07});
+    m_bind->bar("Rgain", "RTimer");
+    m_bind->bar("BGain", "BTimer");
+    m_bind->bar("ATWBar", "ATWBarTimer", true);
+    m_bind->bar("AWBBar", "AWBBarTimer", true);
+    m_bind->bar("AGCBar", "AGCTimer");
+    m_bind->bar("SENSBar", "SENSTimer");
+    m_bind->bar("HGainBar", "HGainTimer");
+    m_bind->bar("VGainBar", "VGainTimer");
+    m_bind->bar("PeakOnBar", "PeakOnTimer");
+    m_bind->bar("ALCAutoBar", "ALCAutoTimer");
+    m_bind->bar("ALCFixBar", "ALCFixTimer");
+    m_bind->bar("AESAutoBar", "AESAutoTimer");
+    m_bind->bar("BLCSensBar", "BLCSensTimer");
+    m_bind->bar("ZoomSpeedBar", "ZoomSpeedTimer");
+    m_bind->bar("FocusSpeedBar", "FocusSpeedTimer");
     m_bind->editBar("PhaseBar", "PhaseTimer", m_phaseLevel);
     m_bind->editBar("ZoomStepBar", "ZoomStepTimer", m_zoomStep);
     m_bind->editBar("FocusStepBar", "FocusStepTimer", m_focusStep, true);
@@ -227,8 +219,8 @@ void EasyPage::install()
 
     // Value edits act only on their full length. The lens edits also hold
     // the lens group in wait mode, so they are the page's own.
-    m_bind->edit("PhaseLevel", {CLASS_WRITE, CODE_SYNC, 0x01}, EditValue::HexWord);
-    m_bind->edit("AlarmNo", {CLASS_WRITE, CODE_ALARM}, EditValue::Decimal);
+    m_bind->edit("PhaseLevel", EditValue::HexWord);
+    m_bind->edit("AlarmNo", EditValue::Decimal);
     if (m_zoomStep)
         connect(m_zoomStep, &QLineEdit::textChanged, this, &EasyPage::ZoomStepChange);
     if (m_focusStep)
@@ -277,27 +269,29 @@ BarTimer *EasyPage::barTimer(const QString &name) const
 
 void EasyPage::send(const std::vector<std::uint8_t> &bytes, int count)
 {
+    if (bytes.empty())
+        return; // a control without its row in the settings table sends nothing
     m_bind->send(bytes, count);
 }
 
 // The interlocked pairs BLC/PEAK and ALC/AES: a group's write is outstanding
 // while the group is disabled; the partner's read-back ends it (see Trans_end_easy).
-void EasyPage::connectInterlocked(const char *name, const char *partnerName,
-                                  std::vector<std::uint8_t> prefix, int count)
+void EasyPage::connectInterlocked(const char *name, const char *partnerName)
 {
+    const std::vector<std::uint8_t> prefix = Bindings::settingWrite(name);
     auto *group = find<RadioGroup>(name);
     auto *partner = find<RadioGroup>(partnerName);
     if (!group || !partner)
         return;
     connect(group, &RadioGroup::itemIndexChanged, this,
-            [this, group, partner, prefix = std::move(prefix), count](int item) {
+            [this, group, partner, prefix](int item) {
                 if (item < 0 || !m_ctx.Trans_chk())
                     return;
                 if (ownEnabled(partner)) {
                     group->setEnabled(false);
                     auto bytes = prefix;
                     bytes.push_back(std::uint8_t(item));
-                    send(bytes, count);
+                    send(bytes);
                 } else {
                     // The partner's report set this group: the exchange is complete.
                     partner->setEnabled(true);
@@ -311,7 +305,8 @@ void EasyPage::BLCAreaTick()
         return;
     m_blcAreaTimer->disarm();
     const auto area = m_decoder->BlcAreaEncode();
-    send({CLASS_WRITE, CODE_BLC_AREA, area[0], area[1], area[2], area[3], area[4], area[5]});
+    if (const auto *row = settings::ByControl(QStringLiteral("BLCArea")))
+        send(settings::AreaCommand(*row, area));
 }
 
 // ---- buttons and rules -----------------------------------------------------
@@ -322,7 +317,7 @@ void EasyPage::PresetClick(int item)
         return;
     // After Enter the reset to "OFF" must not be echoed: the flag skips one send.
     if (PresetSendFlag == 1)
-        send({CLASS_WRITE, CODE_PRESET, 0x02, std::uint8_t(item)});
+        send(Bindings::settingCommand("Preset", item));
     PresetSendFlag = 1;
 }
 
@@ -330,7 +325,7 @@ void EasyPage::PresetSetClick()
 {
     if (!m_ctx.Trans_chk())
         return;
-    send({CLASS_WRITE, CODE_PRESET, 0x00});
+    send(settings::ActionCommand(QStringLiteral("PresetSet")));
     PresetSendFlag = 0;
     if (m_preset)
         m_preset->setItemIndex(0);
@@ -344,7 +339,7 @@ void EasyPage::AWBClick()
     setOwnEnabled(m_awb, false);
     setOwnEnabled(m_wbSelect, false);
     setOwnEnabled(m_awbBar, false);
-    send({CLASS_WRITE, CODE_WHITE_BALANCE, 0x04});
+    send(settings::ActionCommand(QStringLiteral("AWB")));
 }
 
 void EasyPage::MarkMove(int dx, int dy)
@@ -352,9 +347,8 @@ void EasyPage::MarkMove(int dx, int dy)
     if (!m_ctx.Trans_chk())
         return;
     // The position follows the camera's echo; nothing changes here.
-    const auto x = std::uint16_t(m_ctx.shared.MarkX + dx);
-    const auto y = std::uint16_t(m_ctx.shared.MarkY + dy);
-    send({CLASS_WRITE, CODE_MARK, 0x01, hi(x), lo(x), hi(y), lo(y)});
+    send(settings::MarkPositionCommand(std::uint16_t(m_ctx.shared.MarkX + dx),
+                                       std::uint16_t(m_ctx.shared.MarkY + dy)));
 }
 
 std::uint16_t EasyPage::HexEditValue(const QLineEdit *edit)
@@ -384,7 +378,7 @@ void EasyPage::ZoomStepChange()
     if (WaitForArrival())
         DisableZoomSet();
     const std::uint16_t v = HexEditValue(m_zoomStep);
-    send({CLASS_WRITE, CODE_LENS, 0x00, hi(v), lo(v)});
+    send(Bindings::settingCommand("ZoomStep", v));
 }
 
 void EasyPage::FocusStepChange()
@@ -397,7 +391,7 @@ void EasyPage::FocusStepChange()
     if (WaitForArrival())
         DisableFocusSet();
     const std::uint16_t v = HexEditValue(m_focusStep);
-    send({CLASS_WRITE, CODE_LENS, 0x01, hi(v), lo(v)});
+    send(Bindings::settingCommand("FocusStep", v));
 }
 
 void EasyPage::HexSpin(QLineEdit *edit, TrackBar *bounds, int step)
@@ -431,7 +425,7 @@ void EasyPage::OnePushAFClick()
         return;
     if (WaitForArrival())
         DisableFocusSet();
-    send({CLASS_WRITE, CODE_LENS, 0x03});
+    send(settings::ActionCommand(QStringLiteral("OnePushAF")));
 }
 
 void EasyPage::GetZoomCurrentClick()
@@ -456,7 +450,7 @@ void EasyPage::PosLoadClick()
         setOwnEnabled(m_posLoad, false);
         DisableZoomSet();
     }
-    send({CLASS_READ, CODE_POSITION, 0x01, std::uint8_t(*number)});
+    send(settings::ActionCommand(QStringLiteral("PosLoad"), *number));
 }
 
 void EasyPage::PosSaveClick()
@@ -466,7 +460,7 @@ void EasyPage::PosSaveClick()
     const auto number = DecimalValue(m_positionNo);
     if (!number)
         return;
-    send({CLASS_WRITE, CODE_POSITION, 0x01, std::uint8_t(*number)});
+    send(settings::ActionCommand(QStringLiteral("PosSave"), *number));
 }
 
 // ---- wait mode ---------------------------------------------------------------

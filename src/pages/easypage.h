@@ -68,8 +68,7 @@ private:
 
     void send(const std::vector<std::uint8_t> &bytes, int count = -1);
 
-    void connectInterlocked(const char *name, const char *partnerName,
-                            std::vector<std::uint8_t> prefix, int count = -1);
+    void connectInterlocked(const char *name, const char *partnerName);
     // Handlers.
     void PresetClick(int item);
     void PresetSetClick();

@@ -1,6 +1,7 @@
 #include "titleeditor.h"
 
 #include "../link/protocol.h"
+#include "bindings.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -129,9 +130,11 @@ void TitleEditor::SendPart(int part)
 {
     const QString text = m_name ? m_name->text() : QString();
     CameraLink &link = m_ctx.link;
-    link.setCmd(1, CLASS_WRITE);
-    link.setCmd(2, CODE_TITLE);
-    link.setCmd(3, 0x01);
+    const std::vector<std::uint8_t> prefix = Bindings::settingWrite("CName");
+    if (prefix.empty())
+        return;
+    for (std::size_t k = 0; k < prefix.size(); ++k)
+        link.setCmd(int(k) + 1, prefix[k]);
     link.setCmd(4, std::uint8_t(part));
     for (int j = 0; j < PartLength; ++j) {
         const std::uint16_t code = TitleEncode(text, PartLength * part + j + 1);
@@ -154,7 +157,8 @@ void TitleEditor::CtitleposChange(int item)
 {
     if (item < 0 || !m_ctx.Trans_chk())
         return;
-    m_ctx.send({CLASS_WRITE, CODE_TITLE, 0x03, std::uint8_t(item)});
+    if (const auto command = Bindings::settingCommand("Ctitlepos", item); !command.empty())
+        m_ctx.link.send(command);
 }
 
 void TitleEditor::TitlePartMerge(int part, const std::uint8_t *codes)

@@ -183,7 +183,8 @@ std::vector<Setting> MakeTable()
             } else {
                 s.max = 255;
             }
-            s.write = {R, CODE_MASK, std::uint8_t(m), 0x00, 0x01};
+            const Bytes whole = MaskShapeCommand(m, {}, 0);
+            s.write = Bytes(whole.begin(), whole.begin() + 5);
             s.packing = Packing::MaskShape;
             s.report = Report{{CLASS_READ, CODE_MASK, std::uint8_t(m)}, 6 + f, 1, false, true};
             s.mask = m;
@@ -285,6 +286,25 @@ const Action *FindAction(const QString &key)
         if (a.key == key)
             return &a;
     return nullptr;
+}
+
+const Action *ActionByControl(const QString &control)
+{
+    for (const Action &a : Actions())
+        if (a.control == control)
+            return &a;
+    return nullptr;
+}
+
+Bytes ActionCommand(const QString &control, int number)
+{
+    const Action *a = ActionByControl(control);
+    if (!a)
+        return {};
+    Bytes bytes = a->command;
+    if (a->takesPosition)
+        bytes.push_back(std::uint8_t(number));
+    return bytes;
 }
 
 QStringList Keys()
@@ -523,17 +543,41 @@ Bytes WriteCommand(const Setting &setting, int value)
     return bytes;
 }
 
+Bytes MarkPositionCommand(int x, int y)
+{
+    Bytes bytes = Find(QStringLiteral("mark-x"))->write;
+    for (int v : {x, y}) {
+        bytes.push_back(std::uint8_t((v >> 8) & 0xFF));
+        bytes.push_back(std::uint8_t(v & 0xFF));
+    }
+    return bytes;
+}
+
+Bytes MaskShapeCommand(int mask, const std::array<int, 6> &shape, int position)
+{
+    // Sub-command 0x00 (the whole mask) with the store flag, as every mask row writes.
+    Bytes bytes{CLASS_WRITE, CODE_MASK, std::uint8_t(mask & 0xFF), 0x00, 0x01};
+    for (int v : shape)
+        bytes.push_back(std::uint8_t(v & 0xFF));
+    bytes.push_back(std::uint8_t(position & 0xFF));
+    return bytes;
+}
+
+Bytes AreaCommand(const Setting &setting, const std::array<std::uint8_t, 6> &rows)
+{
+    Bytes bytes = setting.write;
+    bytes.insert(bytes.end(), rows.begin(), rows.end());
+    return bytes;
+}
+
 std::vector<Bytes> WriteCommands(const Setting &setting, const Value &value, const Snapshot &current)
 {
     switch (setting.packing) {
     case Packing::Byte:
     case Packing::Word:
         return {WriteCommand(setting, value.number)};
-    case Packing::Rows: {
-        Bytes bytes = setting.write;
-        bytes.insert(bytes.end(), value.rows.begin(), value.rows.end());
-        return {bytes};
-    }
+    case Packing::Rows:
+        return {AreaCommand(setting, value.rows)};
     case Packing::Title: {
         std::vector<Bytes> parts;
         for (int part = 0; part < TITLE_BLOCKS; ++part) {
@@ -554,25 +598,18 @@ std::vector<Bytes> WriteCommands(const Setting &setting, const Value &value, con
         const auto oldX = Read(*x, current), oldY = Read(*y, current);
         if (!oldX || !oldY)
             return {};
-        const int newX = &setting == x ? value.number : oldX->number;
-        const int newY = &setting == y ? value.number : oldY->number;
-        Bytes bytes = setting.write;
-        for (int v : {newX, newY}) {
-            bytes.push_back(std::uint8_t(v >> 8));
-            bytes.push_back(std::uint8_t(v & 0xFF));
-        }
-        return {bytes};
+        return {MarkPositionCommand(&setting == x ? value.number : oldX->number,
+                                    &setting == y ? value.number : oldY->number)};
     }
     case Packing::MaskShape: {
         const Reply *r = current.find(setting.report.read);
         const auto position = current.position();
         if (!r || !position)
             return {};
-        Bytes bytes = setting.write;
+        std::array<int, 6> shape{};
         for (int f = 0; f < 6; ++f)
-            bytes.push_back(f == setting.maskField ? std::uint8_t(value.number) : (*r)[std::size_t(6 + f)]);
-        bytes.push_back(std::uint8_t(*position));
-        return {bytes};
+            shape[std::size_t(f)] = f == setting.maskField ? value.number : (*r)[std::size_t(6 + f)];
+        return {MaskShapeCommand(setting.mask, shape, *position)};
     }
     }
     return {};

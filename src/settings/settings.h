@@ -89,6 +89,9 @@ const std::vector<Action> &Actions();
 const Setting *Find(const QString &key);
 const Setting *ByControl(const QString &control);
 const Action *FindAction(const QString &key);
+const Action *ActionByControl(const QString &control);
+// The command bytes of the action a window button is, with `number` appended when it takes one.
+Bytes ActionCommand(const QString &control, int number = -1);
 QStringList Keys();
 
 // The read commands a page load sends, in order, with the position read first
@@ -138,6 +141,12 @@ QString Allowed(const Setting &setting);
 std::vector<Bytes> WriteCommands(const Setting &setting, const Value &value, const Snapshot &current);
 // A write command for a single-value row: the prefix and the value packed.
 Bytes WriteCommand(const Setting &setting, int value);
+// The mark's position, both coordinates in one command.
+Bytes MarkPositionCommand(int x, int y);
+// A privacy mask's whole shape (mode, connect, h start, h end, v start, v end) stored at `position`.
+Bytes MaskShapeCommand(int mask, const std::array<int, 6> &shape, int position);
+// An area's six row bytes after the row's prefix.
+Bytes AreaCommand(const Setting &setting, const std::array<std::uint8_t, 6> &rows);
 
 // What a command frame's bytes 1.. do, in the table's words ("write AGC = 5",
 // "read status block 4"), or empty where the table does not know it.

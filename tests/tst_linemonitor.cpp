@@ -6,14 +6,17 @@
 #include "link/cameralink.h"
 #include "link/frame.h"
 #include "link/monitorlog.h"
+#include "settings/settings.h"
 #include "support/faketransport.h"
 #include "support/fixture.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -373,7 +376,8 @@ private slots:
         QCOMPARE(view->model()->index(1, 1).data().toString(), QStringLiteral("TX"));
         QCOMPARE(view->model()->index(1, 2).data().toString(),
                  QString::fromLatin1(Spaced(tool.line->writes.last())));
-        QCOMPARE(view->model()->index(1, 3).data().toString(), QStringLiteral("read cmd 60 sub 01 id 01"));
+        // Commands the settings table knows are named in its words.
+        QCOMPARE(view->model()->index(1, 3).data().toString(), QStringLiteral("read status block 1 id 01"));
 
         auto *pause = monitor->findChild<QPushButton *>(QStringLiteral("MonitorPause"));
         QTest::mouseClick(pause, Qt::LeftButton);
@@ -400,6 +404,24 @@ private slots:
         QCOMPARE(tool.line->frames().size(), 5);
     }
 
+    void aClickIsListedAsTheSettingItWrites()
+    {
+        Tool tool;
+        tool.finishLoad();
+        LineMonitor *monitor = tool.window->lineMonitor();
+        tool.ctl<QAction>("LineMonitor1")->trigger();
+        auto *gamma = tool.ctl<RadioGroup>("Gamma");
+        QVERIFY(gamma);
+        QTest::mouseClick(gamma->button(1), Qt::LeftButton);
+        monitor->refresh();
+        auto *view = monitor->findChild<QTableView *>(QStringLiteral("MonitorView"));
+        QCOMPARE(view->model()->rowCount(), 1);
+        QCOMPARE(view->model()->index(0, 2).data().toString(), QString::fromLatin1(Spaced(CommandFrame({0x21, 0x59, 0x00, 0x01}))));
+        QCOMPARE(view->model()->index(0, 3).data().toString(), QStringLiteral("write Gamma = TYPE B id 01"));
+        // Without a namer the codes stand, as before.
+        QCOMPARE(EntryDecoded(monitor->log().at(0)), QStringLiteral("write cmd 59 sub 00 id 01"));
+    }
+
     void saveWritesEveryEntry()
     {
         Tool tool;
@@ -424,7 +446,7 @@ private slots:
         // The replies and commands after the window opened, then noise and an ACK.
         QCOMPARE(monitor->log().size(), answers + sent + 2);
         for (int i = 0; i < monitor->log().size(); ++i)
-            QCOMPARE(lines[i + 1], EntryLine(monitor->log().at(i)));
+            QCOMPARE(lines[i + 1], EntryLine(monitor->log().at(i), &settings::Describe));
         QVERIFY(lines.last().endsWith(QStringLiteral("\tRX\t06\tACK")));
         QVERIFY(tool.dialogs.messages.isEmpty());
     }

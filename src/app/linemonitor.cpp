@@ -1,5 +1,7 @@
 #include "linemonitor.h"
 
+#include "../settings/settings.h"
+
 #include "../link/cameralink.h"
 #include "../ui/dialogs.h"
 #include "../ui/wholefile.h"
@@ -49,7 +51,7 @@ public:
             case 2:
                 return EntryHex(e);
             default:
-                return EntryDecoded(e);
+                return EntryDecoded(e, &settings::Describe);
             }
         }
         if (role == Qt::TextAlignmentRole && index.column() == 0)
@@ -244,7 +246,7 @@ bool LineMonitor::save()
         && !m_dialogs.confirm(QStringLiteral("Do you really want to over write %1?").arg(info.fileName()),
                               QStringLiteral("Confirm")))
         return false;
-    const QByteArray text = (QStringLiteral("ms\tdir\tbytes\tdecoded\n") + m_log.text()).toUtf8();
+    const QByteArray text = (QStringLiteral("ms\tdir\tbytes\tdecoded\n") + m_log.text(&settings::Describe)).toUtf8();
     if (!WriteWholeFile(path, text)) {
         m_dialogs.message(QStringLiteral("File write Error occured"), QStringLiteral("File.ERR"),
                           MessageButtons::AbortRetryIgnore);

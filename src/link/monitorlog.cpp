@@ -111,12 +111,12 @@ void MonitorLog::clear()
     ++m_clears;
 }
 
-QString MonitorLog::text() const
+QString MonitorLog::text(CommandNamer namer) const
 {
     QString out;
     out.reserve(int(m_size) * 110);
     for (int i = 0; i < size(); ++i) {
-        out += EntryLine(at(i));
+        out += EntryLine(at(i), namer);
         out += QLatin1Char('\n');
     }
     return out;
@@ -161,24 +161,30 @@ QString CodeText(const MonitorEntry &e)
     return QStringLiteral("cmd %1 sub %2").arg(Hex(e.bytes[2]), Hex(e.bytes[3]));
 }
 
+// A command by its class and codes: "read cmd 60 sub 00".
+QString CommandCodes(const MonitorEntry &e)
+{
+    const std::uint8_t cls = e.bytes[1];
+    if (cls == CLASS_RESET)
+        return QStringLiteral("reset");
+    if (cls == CLASS_READ)
+        return QStringLiteral("read ") + CodeText(e);
+    if (cls == CLASS_WRITE)
+        return QStringLiteral("write ") + CodeText(e);
+    return QStringLiteral("class %1 ").arg(Hex(cls)) + CodeText(e);
+}
+
 } // namespace
 
-QString EntryDecoded(const MonitorEntry &e)
+QString EntryDecoded(const MonitorEntry &e, CommandNamer namer)
 {
     switch (e.kind) {
     case EntryKind::Command: {
         if (e.kept < COMMAND_FRAME_SIZE)
             return QStringLiteral("command");
-        const std::uint8_t cls = e.bytes[1];
-        QString what;
-        if (cls == CLASS_RESET)
-            what = QStringLiteral("reset");
-        else if (cls == CLASS_READ)
-            what = QStringLiteral("read ") + CodeText(e);
-        else if (cls == CLASS_WRITE)
-            what = QStringLiteral("write ") + CodeText(e);
-        else
-            what = QStringLiteral("class %1 ").arg(Hex(cls)) + CodeText(e);
+        QString what = namer ? namer(e.bytes.data() + 1, 14) : QString();
+        if (what.isEmpty())
+            what = CommandCodes(e);
         return what + QStringLiteral(" id %1").arg(Hex(e.bytes[15]));
     }
     case EntryKind::Block:
@@ -221,10 +227,10 @@ QString EntryDecoded(const MonitorEntry &e)
     return {};
 }
 
-QString EntryLine(const MonitorEntry &e)
+QString EntryLine(const MonitorEntry &e, CommandNamer namer)
 {
     return EntryTime(e) + QLatin1Char('\t') + EntryDirection(e) + QLatin1Char('\t') + EntryHex(e)
-           + QLatin1Char('\t') + EntryDecoded(e);
+           + QLatin1Char('\t') + EntryDecoded(e, namer);
 }
 
 } // namespace h7q8

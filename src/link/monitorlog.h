@@ -13,6 +13,9 @@
 
 namespace h7q8 {
 
+// Names command bytes 1..count in the words of a layer above the link; empty when it does not know them.
+using CommandNamer = QString (*)(const std::uint8_t *bytes, int count);
+
 enum class EntryKind : std::uint8_t {
     Command,
     Block,
@@ -65,7 +68,8 @@ public:
     qint64 clears() const { return m_clears; }
 
     // The whole history as text, one line per entry.
-    QString text() const;
+    // Every entry as EntryLine gives it, with commands named by `namer`.
+    QString text(CommandNamer namer = nullptr) const;
 
 private:
     MonitorEntry &push(EntryKind kind, std::span<const std::uint8_t> bytes, qint64 count);
@@ -82,10 +86,12 @@ private:
 };
 
 // The columns of an entry as shown and saved.
+// A namer is optional: given one, a command it knows is named in its words
+// ("write AGC = 5") rather than by its codes ("write cmd 1A sub 01").
 QString EntryTime(const MonitorEntry &e);      // "12345"
 QString EntryDirection(const MonitorEntry &e); // "TX" to the camera, "RX" from it
 QString EntryHex(const MonitorEntry &e);       // "02 31 60 ...", with a note of bytes not kept
-QString EntryDecoded(const MonitorEntry &e);   // "read cmd 60 sub 00", "CRC mismatch ..."
-QString EntryLine(const MonitorEntry &e);      // the four, tab-separated
+QString EntryDecoded(const MonitorEntry &e, CommandNamer namer = nullptr); // "read cmd 60 sub 00", "CRC mismatch ..."
+QString EntryLine(const MonitorEntry &e, CommandNamer namer = nullptr);    // the four, tab-separated
 
 } // namespace h7q8

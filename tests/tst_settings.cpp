@@ -5,6 +5,7 @@
 #include "link/protocol.h"
 #include "settings/settings.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -193,6 +194,18 @@ private slots:
             if (!writeCases().contains(key))
                 missing << key;
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    }
+
+    // The key list users read is the table's.
+    void everyKeyIsDocumented()
+    {
+        QFile doc(QStringLiteral(H7Q8_SOURCE_DIR "/docs/SETTINGS.md"));
+        QVERIFY(doc.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(doc.readAll());
+        for (const Setting &s : Table())
+            QVERIFY2(text.contains(QStringLiteral("| `%1` | %2 |").arg(s.key, s.caption)), qPrintable(s.key));
+        for (const Action &a : Actions())
+            QVERIFY2(text.contains(QStringLiteral("| `%1").arg(a.key)), qPrintable(a.key));
     }
 
     void keysAreStableNames()

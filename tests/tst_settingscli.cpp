@@ -144,6 +144,16 @@ private slots:
         QCOMPARE(first[QStringLiteral("verified")].toBool(), true);
     }
 
+    void anInterlockedPartnerIsReadBackToo()
+    {
+        ModelLine line;
+        line.model.peak = 0;
+        const Run run = RunJob({"set", "blc=on"}, line);
+        QCOMPARE(run.code, 0);
+        QCOMPARE(line.sentCommands(4), (QStringList{"21 18 00 01", "31 60 06 00", "31 60 0B 00"}));
+        QCOMPARE(run.out, QStringLiteral("blc = ON (peak now OFF)\n"));
+    }
+
     void setWithoutVerifyReadsNothing()
     {
         ModelLine line;

@@ -276,9 +276,13 @@ int Set(const SettingsJob &job, Camera &camera, const QString &port, QTextStream
                 << c.value.number << " from now on\n";
     }
 
+    // The read-back takes in the partners of interlocked pairs, which the camera may have changed.
     std::vector<const Setting *> written;
-    for (const Change &c : changes)
+    for (const Change &c : changes) {
         written.push_back(c.setting);
+        if (const Setting *partner = settings::Partner(*c.setting))
+            written.push_back(partner);
+    }
     Snapshot after;
     if (job.verify && !camera.read(settings::ReadsFor(written), after, error))
         return Fail(job, port, EXIT_CAMERA, QStringLiteral("reading back: %1").arg(error), out);
@@ -290,18 +294,27 @@ int Set(const SettingsJob &job, Camera &camera, const QString &port, QTextStream
         const bool same = !job.verify || (now && *now == c.value);
         if (!same)
             ++differing;
+        const Setting *partner = settings::Partner(*c.setting);
+        const auto partnerNow = job.verify && partner ? settings::Read(*partner, after) : std::optional<Value>();
         if (job.json) {
             QJsonObject o = JsonSetting(*c.setting, job.verify ? now : std::optional<Value>(c.value));
             o[QStringLiteral("wrote")] = JsonValue(*c.setting, c.value);
             o[QStringLiteral("verified")] = job.verify ? QJsonValue(same) : QJsonValue();
+            if (partnerNow)
+                o[QStringLiteral("partner")] = QJsonObject{{QStringLiteral("key"), partner->key},
+                                                           {QStringLiteral("value"), JsonValue(*partner, *partnerNow)}};
             array.append(o);
-        } else if (same) {
-            out << c.setting->key << " = " << settings::Format(*c.setting, c.value)
-                << (job.verify ? "" : " (not read back)") << "\n";
-        } else {
-            out << c.setting->key << ": wrote " << settings::Format(*c.setting, c.value) << ", camera reports "
-                << (now ? settings::Format(*c.setting, *now) : QStringLiteral("nothing")) << "\n";
+            continue;
         }
+        if (same)
+            out << c.setting->key << " = " << settings::Format(*c.setting, c.value)
+                << (job.verify ? "" : " (not read back)");
+        else
+            out << c.setting->key << ": wrote " << settings::Format(*c.setting, c.value) << ", camera reports "
+                << (now ? settings::Format(*c.setting, *now) : QStringLiteral("nothing"));
+        if (partnerNow)
+            out << " (" << partner->key << " now " << settings::Format(*partner, *partnerNow) << ")";
+        out << "\n";
     }
     const int code = differing ? EXIT_MISMATCH : EXIT_OK;
     if (job.json) {

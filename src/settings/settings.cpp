@@ -3,6 +3,8 @@
 #include "../link/protocol.h"
 #include "../pages/titleeditor.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace h7q8::settings {
@@ -313,6 +315,16 @@ QStringList Keys()
     for (const Setting &s : Table())
         keys << s.key;
     return keys;
+}
+
+const Setting *Partner(const Setting &setting)
+{
+    static const QHash<QString, QString> pairs{{QStringLiteral("blc"), QStringLiteral("peak")},
+                                               {QStringLiteral("peak"), QStringLiteral("blc")},
+                                               {QStringLiteral("alc"), QStringLiteral("aes")},
+                                               {QStringLiteral("aes"), QStringLiteral("alc")}};
+    const auto it = pairs.find(setting.key);
+    return it == pairs.end() ? nullptr : Find(*it);
 }
 
 Bytes PositionRead()

@@ -93,6 +93,9 @@ const Action *ActionByControl(const QString &control);
 // The command bytes of the action a window button is, with `number` appended when it takes one.
 Bytes ActionCommand(const QString &control, int number = -1);
 QStringList Keys();
+// The other half of an interlocked pair (BLC and PEAK, ALC and AES): the camera
+// may change it when this one is written. Null for the other settings.
+const Setting *Partner(const Setting &setting);
 
 // The read commands a page load sends, in order, with the position read first
 // (masks are read at the position it reports).

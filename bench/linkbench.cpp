@@ -8,9 +8,10 @@
 // prints medians of start-up to first frame, load time and turnaround (a
 // reply's last byte out to the next command's first byte in), and the ratio.
 // The scenario is the window's Easy page load (default), or a command-line
-// backup, or a restore with its read-back, of the whole EEPROM.
+// backup, or a restore with its read-back, of the whole EEPROM, or the
+// command line's `list` of every setting (21 round trips).
 //
-//   h7q8-linkbench --tool build/src/h7q8tool [--rounds 5] [--scenario easy|backup|restore]
+//   h7q8-linkbench --tool build/src/h7q8tool [--rounds 5] [--scenario easy|backup|restore|list]
 
 #include "sim/cameramodel.h"
 #include "link/frame.h"
@@ -239,8 +240,9 @@ int main(int argc, char **argv)
         else
             usage = true;
     }
-    if (usage || tool.empty() || (scenario != "easy" && scenario != "backup" && scenario != "restore")) {
-        std::fprintf(stderr, "usage: %s --tool PATH/h7q8tool [--rounds N] [--scenario easy|backup|restore]\n",
+    if (usage || tool.empty()
+        || (scenario != "easy" && scenario != "backup" && scenario != "restore" && scenario != "list")) {
+        std::fprintf(stderr, "usage: %s --tool PATH/h7q8tool [--rounds N] [--scenario easy|backup|restore|list]\n",
                      argv[0]);
         return 2;
     }
@@ -264,6 +266,8 @@ int main(int argc, char **argv)
     std::vector<std::string> toolArgs{tool, "--port", "{pty}"};
     if (scenario == "backup")
         toolArgs = {tool, "backup", file, "--force", "--port", "{pty}"};
+    if (scenario == "list")
+        toolArgs = {tool, "list", "--port", "{pty}"};
     if (scenario == "restore") {
         if (!Serve({tool, "backup", file, "--force", "--port", "{pty}"}).ok) {
             std::fprintf(stderr, "h7q8-linkbench: the backup for the restore failed\n");
@@ -296,7 +300,7 @@ int main(int argc, char **argv)
         }
         bareRuns.push_back(b);
         std::fprintf(stderr, "round %d: tool load %.1f ms, bare load %.1f ms", round + 1, t.load, b.load);
-        if (scenario == "easy") {
+        if (scenario == "easy" || scenario == "list") {
             std::fprintf(stderr, "; tool turnarounds (ms):");
             for (double turn : t.turnarounds)
                 std::fprintf(stderr, " %.2f", turn);
@@ -323,7 +327,10 @@ int main(int argc, char **argv)
     // Each round trip is a command frame in and a reply frame out, back to back on the wire.
     const double wire = Ms(BYTE_TIME) * double(commands) * (h7q8::COMMAND_FRAME_SIZE + h7q8::REPLY_FRAME_SIZE);
     std::printf("%s over a pseudo-terminal paced at 9600 baud, %d rounds, %zu commands, wire time %.1f ms\n",
-                scenario == "easy" ? "Easy page load" : scenario == "backup" ? "EEPROM backup" : "EEPROM restore and read-back",
+                scenario == "easy"     ? "Easy page load"
+                : scenario == "backup" ? "EEPROM backup"
+                : scenario == "list"   ? "Settings list"
+                                       : "EEPROM restore and read-back",
                 rounds, commands, wire);
     std::printf("%-28s %12s %12s %8s\n", "median", "tool", "bare client", "ratio");
     std::printf("%-28s %9.1f ms %9.1f ms %8.3f\n", "start-up to first frame", t.startup, b.startup,

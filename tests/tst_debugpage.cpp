@@ -361,7 +361,6 @@ private slots:
         reply(tool, 0xA0, "0A 40 12 34");
         QCOMPARE(edit(tool, "DspData")->text(), QStringLiteral("1234"));
         QCOMPARE(sent(tool), CommandList({"31 0A 40"}));
-        QVERIFY(!page(tool)->ownUpdateMark(0));
         QVERIFY(tool.dialogs.messages.isEmpty());
     }
 
@@ -435,7 +434,6 @@ private slots:
         reply(tool, 0xA0, "0A 40 12 34");
         QCOMPARE(edit(tool, "DspData")->text(), QStringLiteral("1234"));
         reply(tool, 0xA0, "0A 40 12 34"); // unchanged: no mark is set
-        QVERIFY(!page(tool)->ownUpdateMark(0));
         tool.line->clearWrites();
         // The step is the user's next change, four digits at once: a mark left
         // standing would swallow it.

@@ -64,11 +64,6 @@ void DebugPage::beforeStart()
     m_ramInFlight.clear();
 }
 
-bool DebugPage::ownUpdateMark(int field) const
-{
-    return field == 0 ? m_dspOwn : m_eeprom[std::size_t(field - 1)].own;
-}
-
 void DebugPage::send(const std::vector<std::uint8_t> &bytes, int count)
 {
     m_ctx.link.send(std::span<const std::uint8_t>(bytes.data(), bytes.size()), count);

@@ -57,8 +57,6 @@ public:
 
     bool ramReadRunning() const { return m_ramRunning; }
     bool areaSamplingRunning() const { return m_areaRunning; }
-    // The own-update mark of DspData, Eepdata and Eepdata2 (index 0, 1, 2).
-    bool ownUpdateMark(int field) const;
 
 private:
     // One EEPROM space: its controls, its read and write command, its own-update mark.

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(!r.isEnd() || k + 1 == replay.records.size(), "a record after the end record");
         const QByteArray line = cf::FormatRecord(r);
         Check(line.size() == cf::LINE_SIZE, "a formatted record is not 32 bytes");
-        const cf::ParsedLine again = cf::ParseLine(QByteArrayView(line).first(cf::RECORD_DIGITS));
+        const cf::ParsedLine again = cf::ParseLine(QByteArrayView(line).first(cf::LINE_SIZE - 1), true);
         Check(again.status == cf::LineStatus::Record && again.record.bytes == r.bytes,
               "a record does not read back from its own line");
     }

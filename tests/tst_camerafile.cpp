@@ -1,9 +1,8 @@
-// The camera data file on its own: the writer's exact bytes, the line reader,
+// The camera data file on its own: the writer's exact bytes, the line splitter,
 // the record parser, the replay of a whole file and the block image.
 
 #include "service/camerafile.h"
 
-#include <QBuffer>
 #include <QTest>
 
 using namespace h7q8;
@@ -61,35 +60,46 @@ private slots:
 
     void parseLine_data()
     {
-        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("text");     // the line without its LF
+        QTest::addColumn<bool>("terminated");     // an LF ended it
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("bytes"); // the 15 values, when a record
         QTest::addColumn<int>("column");
 
         const QByteArray rec = "210C00101234" + zeros(16) + "7F";
         const QByteArray recBytes = QByteArray::fromHex("210C0010123400000000000000007F");
-        QTest::newRow("record with CR") << rec + "\r" << int(LineStatus::Record) << recBytes << 0;
-        QTest::newRow("record without CR") << rec << int(LineStatus::Record) << recBytes << 0;
-        QTest::newRow("lower case") << QByteArray("210c00ff0a0b") + zeros(16) + "ff\r" << int(LineStatus::Record)
+        QTest::newRow("record with CR LF") << rec + "\r" << true << int(LineStatus::Record) << recBytes << 0;
+        QTest::newRow("last line without CR LF") << rec << false << int(LineStatus::Record) << recBytes << 0;
+        QTest::newRow("last line with the CR alone") << rec + "\r" << false << int(LineStatus::Record) << recBytes
+                                                     << 0;
+        QTest::newRow("lower case") << QByteArray("210c00ff0a0b") + zeros(16) + "ff\r" << true
+                                    << int(LineStatus::Record)
                                     << QByteArray::fromHex("210C00FF0A0B00000000000000" "00FF") << 0;
-        QTest::newRow("characters after the 30 digits") << rec + "xyz\r" << int(LineStatus::Record) << recBytes << 0;
-        QTest::newRow("empty") << QByteArray() << int(LineStatus::Empty) << QByteArray() << 0;
-        QTest::newRow("CR only is a line cut short") << QByteArray("\r") << int(LineStatus::Short) << QByteArray() << 1;
-        QTest::newRow("29 digits") << rec.left(29) + "\r" << int(LineStatus::Short) << QByteArray() << 30;
-        QTest::newRow("12 digits, no CR") << rec.left(12) << int(LineStatus::Short) << QByteArray() << 13;
-        QTest::newRow("a space among the digits") << QByteArray("210C 0101234") + zeros(17) + "\r"
+        QTest::newRow("LF without CR") << rec << true << int(LineStatus::NotCrLf) << QByteArray() << 31;
+        QTest::newRow("characters after the 30 digits") << rec + "xyz\r" << true << int(LineStatus::NotCrLf)
+                                                        << QByteArray() << 31;
+        QTest::newRow("a 31st digit") << rec + "0\r" << true << int(LineStatus::NotCrLf) << QByteArray() << 31;
+        QTest::newRow("lines ended by CR alone") << rec + "\r" + rec + "\r" << false << int(LineStatus::NotCrLf)
+                                                 << QByteArray() << 31;
+        QTest::newRow("empty") << QByteArray() << true << int(LineStatus::Empty) << QByteArray() << 0;
+        QTest::newRow("CR only is a line cut short") << QByteArray("\r") << true << int(LineStatus::Short)
+                                                     << QByteArray() << 1;
+        QTest::newRow("29 digits") << rec.left(29) + "\r" << true << int(LineStatus::Short) << QByteArray() << 30;
+        QTest::newRow("12 digits, no CR") << rec.left(12) << false << int(LineStatus::Short) << QByteArray() << 13;
+        QTest::newRow("a space among the digits") << QByteArray("210C 0101234") + zeros(17) + "\r" << true
                                                   << int(LineStatus::NotHex) << QByteArray() << 5;
-        QTest::newRow("G in the data") << QByteArray("210C00101G34") + zeros(18) + "\r"
+        QTest::newRow("G in the data") << QByteArray("210C00101G34") + zeros(18) + "\r" << true
                                        << int(LineStatus::NotHex) << QByteArray() << 10;
-        QTest::newRow("0x1A first") << QByteArray("\x1A") << int(LineStatus::NotHex) << QByteArray() << 1;
+        QTest::newRow("0x1A first") << QByteArray("\x1A") << false << int(LineStatus::NotHex) << QByteArray() << 1;
     }
     void parseLine()
     {
         QFETCH(QByteArray, text);
+        QFETCH(bool, terminated);
         QFETCH(int, status);
         QFETCH(QByteArray, bytes);
         QFETCH(int, column);
-        const ParsedLine parsed = ParseLine(text);
+        const ParsedLine parsed = ParseLine(text, terminated);
         QCOMPARE(int(parsed.status), status);
         if (status == int(LineStatus::Record)) {
             QCOMPARE(QByteArray(reinterpret_cast<const char *>(parsed.record.bytes.data()), RECORD_BYTES), bytes);
@@ -103,51 +113,45 @@ private slots:
 
     void recordFields()
     {
-        const ParsedLine parsed = ParseLine(FormatWordRecord(0x02A5, 0xBEEF));
+        const ParsedLine parsed = ParseLine(FormatWordRecord(0x02A5, 0xBEEF).chopped(1), true);
         QCOMPARE(int(parsed.status), int(LineStatus::Record));
         QVERIFY(parsed.record.isWord());
         QVERIFY(!parsed.record.isEnd());
         QCOMPARE(parsed.record.address(), 0x02A5);
         QCOMPARE(parsed.record.word(), std::uint16_t(0xBEEF));
-        QVERIFY(ParseLine(FormatEndRecord()).record.isEnd());
+        QVERIFY(ParseLine(FormatEndRecord().chopped(1), true).record.isEnd());
         QCOMPARE(FormatRecord(parsed.record), FormatWordRecord(0x02A5, 0xBEEF));
     }
 
     void lineErrorTexts()
     {
-        QCOMPARE(LineErrorText(3, ParseLine("210C")), QStringLiteral("line 3: 4 hexadecimal digits, 30 expected"));
-        QCOMPARE(LineErrorText(7, ParseLine("21-C")), QStringLiteral("line 7: column 3 is not a hexadecimal digit"));
-        QCOMPARE(LineErrorText(1, ParseLine(FormatEndRecord())), QString());
+        QCOMPARE(LineErrorText(3, ParseLine("210C", true)), QStringLiteral("line 3: 4 hexadecimal digits, 30 expected"));
+        QCOMPARE(LineErrorText(7, ParseLine("21-C", true)), QStringLiteral("line 7: column 3 is not a hexadecimal digit"));
+        QCOMPARE(LineErrorText(2, ParseLine(QByteArray("F1") + zeros(28), true)),
+                 QStringLiteral("line 2: the 30 hexadecimal digits are not followed by CR LF"));
+        QCOMPARE(LineErrorText(1, ParseLine(FormatEndRecord().chopped(1), true)), QString());
     }
 
-    void readLine()
+    void nextLine()
     {
-        QByteArray data = "AB\r\n\nCD\r\nEF";
-        QBuffer buffer(&data);
-        QVERIFY(buffer.open(QIODevice::ReadOnly));
-        QByteArray text;
-        bool terminated = false, failed = true;
+        const QByteArray data = "AB\r\n\nCD\r\nEF";
+        qsizetype pos = 0;
+        QByteArrayView text;
+        bool terminated = false;
         const QList<std::pair<QByteArray, bool>> expected = {
             {"AB\r", true}, {"", true}, {"CD\r", true}, {"EF", false}};
         for (const auto &[line, lf] : expected) {
-            QVERIFY(ReadLine(buffer, text, terminated, &failed));
-            QCOMPARE(text, line);
+            QVERIFY(NextLine(data, pos, text, terminated));
+            QCOMPARE(text.toByteArray(), line);
             QCOMPARE(terminated, lf);
-            QVERIFY(!failed);
         }
-        QVERIFY(!ReadLine(buffer, text, terminated, &failed));
-        QVERIFY(!failed);
-        QCOMPARE(buffer.pos(), qint64(data.size()));
-    }
-
-    void readLineFailure()
-    {
-        QBuffer closed; // reading a device that is not open fails
-        QByteArray text;
-        bool terminated = false, failed = false;
-        QTest::ignoreMessage(QtWarningMsg, "QIODevice::read (QBuffer): device not open");
-        QVERIFY(!ReadLine(closed, text, terminated, &failed));
-        QVERIFY(failed);
+        QVERIFY(!NextLine(data, pos, text, terminated));
+        QCOMPARE(pos, data.size());
+        // Lines ended by CR alone are one line.
+        pos = 0;
+        QVERIFY(NextLine("AB\rCD\r", pos, text, terminated));
+        QCOMPARE(text.toByteArray(), QByteArray("AB\rCD\r"));
+        QVERIFY(!terminated);
     }
 
     void replayOfAWrittenFile()
@@ -162,6 +166,9 @@ private slots:
             QCOMPARE(replay.records[std::size_t(a)].word(), words[std::size_t(a)]);
         }
         QVERIFY(replay.records.back().isEnd());
+        QCOMPARE(int(replay.ends.size()), 1024);
+        for (int k = 0; k < 1024; ++k)
+            QCOMPARE(replay.ends[std::size_t(k)], qsizetype(32 * (k + 1)));
     }
 
     void replayRules_data()
@@ -181,6 +188,16 @@ private slots:
         QTest::newRow("short line stops it") << r0 + r1.left(20) + "\r\n" + end << 1 << false << false << 2;
         QTest::newRow("bad digit stops it") << r0 + "21!C" + zeros(26) + "\r\n" + end << 1 << false << false << 2;
         QTest::newRow("empty file") << QByteArray() << 0 << true << false << 0;
+        QTest::newRow("lines ended by CR alone") << r0.left(31) + r1.left(31) + end.left(31) << 0 << false << false
+                                                 << 1;
+        QTest::newRow("LF alone") << r0 + r1.left(30) + "\n" + end << 1 << false << false << 2;
+        QTest::newRow("characters after the digits") << r0 + r1.left(30) + " \r\n" + end << 1 << false << false
+                                                     << 2;
+        QByteArray thirtieth;
+        for (int a = 0; a < 29; ++a)
+            thirtieth += FormatWordRecord(a, 0x1111);
+        QTest::newRow("bad in line 30") << thirtieth + "210C001D11X1" + zeros(18) + "\r\n" + end << 29 << false
+                                        << false << 30;
     }
     void replayRules()
     {
@@ -234,6 +251,12 @@ private slots:
         QTest::newRow("data field not hexadecimal") << QByteArray("210C0001XY34") + zeros(18) + "\r\n" << false
                                                     << QList<int>{} << 1;
         QTest::newRow("empty line") << rec(1) + "\r\n" + rec(2) << false << QList<int>{} << 2;
+        // No word at all: the image would erase the whole EEPROM.
+        QTest::newRow("empty file") << QByteArray() << false << QList<int>{} << 0;
+        QTest::newRow("only the end record") << end << false << QList<int>{} << 0;
+        QTest::newRow("0x1A first") << "\x1A" + rec(1) + end << false << QList<int>{} << 0;
+        QTest::newRow("lines ended by CR alone") << rec(1).chopped(1) + rec(2).chopped(1) + end.chopped(1) << false
+                                                 << QList<int>{} << 0;
     }
     void blockImageRules()
     {
@@ -247,7 +270,10 @@ private slots:
         QCOMPARE(bool(image), usable);
         if (!usable) {
             QCOMPARE(line, errorLine);
-            QVERIFY(error.startsWith(QStringLiteral("line %1: ").arg(errorLine)));
+            if (errorLine == 0)
+                QCOMPARE(error, QStringLiteral("the file gives no EEPROM word"));
+            else
+                QVERIFY(error.startsWith(QStringLiteral("line %1: ").arg(errorLine)));
             return;
         }
         for (int a = 0; a < WORDS; ++a)

@@ -948,28 +948,29 @@ private slots:
 
         auto *dc = camera->model().part<sim::DefectCamera>();
         QVERIFY(dc);
+        // The finds the camera's search gives, one per "Next"; the page shows each.
         const auto finds = sim::DefectCamera::SearchFinds(0x000E, 0x0009);
-        QVERIFY(finds.size() >= 3);
         auto *rtn = window.findChild<RadioGroup *>(QStringLiteral("kizu_rtn"));
         auto *select = window.findChild<RadioGroup *>(QStringLiteral("Kizu_abc"));
         auto *marker = ctl(QStringLiteral("Shape2"));
         auto text = [&](const QString &name) { return qobject_cast<QLineEdit *>(ctl(name))->text(); };
         auto ticked = [&](const QString &name) { return qobject_cast<QCheckBox *>(ctl(name))->isChecked(); };
 
-        for (std::size_t i = 0; i <= finds.size(); ++i) {
-            QTest::mouseClick(qobject_cast<QPushButton *>(ctl(i == 0 ? QStringLiteral("kizu_start")
-                                                                     : QStringLiteral("kizu_next"))),
+        std::size_t shown = 0; // finds the page showed, until it reported none left
+        for (;;) {
+            QTest::mouseClick(qobject_cast<QPushButton *>(ctl(shown == 0 ? QStringLiteral("kizu_start")
+                                                                          : QStringLiteral("kizu_next"))),
                               Qt::LeftButton);
             QCOMPARE(rtn->itemIndex(), -1);
             QTRY_VERIFY(rtn->itemIndex() >= 0);
-            if (i == finds.size()) {
-                QCOMPARE(rtn->itemIndex(), 1); // none left
+            if (rtn->itemIndex() == 1) { // none left
                 QCOMPARE(select->itemIndex(), -1);
                 break;
             }
-            const sim::DefectCamera::Find &f = finds[i];
-            const int s = f.slot - 1;
             QCOMPARE(rtn->itemIndex(), 0);
+            QVERIFY2(shown < finds.size(), "the page shows a find the camera did not make");
+            const sim::DefectCamera::Find &f = finds[shown];
+            const int s = f.slot - 1;
             QCOMPARE(select->itemIndex(), s);
             QCOMPARE(text(slotName("$_x", s)), HexWordText(f.x));
             QCOMPARE(text(slotName("$_y", s)), HexWordText(f.y));
@@ -980,13 +981,17 @@ private slots:
             QCOMPARE(marker->pos(), QPoint(f.x * 200 / 767, f.y * 150 / 256));
             QVERIFY(QRect(0, 0, 200, 150).contains(marker->pos())); // the find lies on the picture
             // Earlier finds stay ticked.
-            for (std::size_t j = 0; j < i; ++j)
+            for (std::size_t j = 0; j < shown; ++j)
                 QVERIFY(ticked(slotName("Defect_#", finds[j].slot - 1)));
+            ++shown;
         }
+        // The page showed every find the camera made, then none left.
+        QCOMPARE(shown, finds.size());
 
         // Slot A is chosen, moved twice to the right and switched off.
-        const sim::DefectCamera::Find &a = *std::find_if(finds.begin(), finds.end(),
-                                                         [](const auto &f) { return f.slot == 1; });
+        const auto slotA = std::find_if(finds.begin(), finds.end(), [](const auto &f) { return f.slot == 1; });
+        QVERIFY(slotA != finds.end());
+        const sim::DefectCamera::Find &a = *slotA;
         clickItem(select, 0);
         QTRY_COMPARE(text(QStringLiteral("kizu_ax")), HexWordText(a.x));
         auto *right = qobject_cast<QPushButton *>(ctl(QStringLiteral("kizu_right")));

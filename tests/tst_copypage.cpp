@@ -221,6 +221,33 @@ private slots:
         QCOMPARE(t.page().saveDialogName(), file);
     }
 
+    // Only the reply for the word asked for moves Camera->PC on: a stray reply
+    // for another address (a later one, or one already read) is not stored,
+    // moves neither the bar nor the chain, and is not in the file.
+    void cameraToPcTakesOnlyTheWordAskedFor()
+    {
+        CopyTool t;
+        const QString file = t.path("stray.dat");
+        t.tool.dialogs.fileAnswers << file;
+        t.click("CtopOK2");
+        t.run(5); // words 0 to 4 read, the read of word 5 outstanding
+        QCOMPARE(t.writes().size(), 6);
+        QCOMPARE(t.ctl<QProgressBar>("ProgressBar3")->value(), 4);
+        t.tool.line->feed(ReplyFrame({0xA0, 0x0C, 0x01, 0x00, 0xBE, 0xEF})); // word 0x100
+        t.tool.line->feed(ReplyFrame({0xA0, 0x0C, 0x00, 0x02, 0xBE, 0xEF})); // word 2 again
+        QCOMPARE(t.writes().size(), 6);
+        QCOMPARE(t.ctl<QProgressBar>("ProgressBar3")->value(), 4);
+        QCOMPARE(t.page().wordBuffer()[0x100], cf::NO_WORD);
+        QCOMPARE(t.page().wordBuffer()[2], t.camera.eeprom[2]);
+        t.run();
+        QList<QByteArray> expected;
+        for (int a = 0; a < 1024; ++a)
+            expected << readFrame(a);
+        QCOMPARE(t.writes(), expected);
+        QCOMPARE(readFile(file), cf::FormatCameraFile(wordsOf(t.camera)));
+        QVERIFY(!t.ctl<QLabel>("complete2")->isHidden());
+    }
+
     void overwriteAnsweredNo()
     {
         CopyTool t;
@@ -432,16 +459,26 @@ private slots:
         QTest::newRow("lines after the end record are not sent") << a + "\r\n" + endLine + "\r\n" + b + "\r\n"
                                                                  << QList<QByteArray>{a, endLine} << true
                                                                  << QStringList{};
-        QTest::newRow("short line: stop, nothing sent for it")
-            << a + "\r\n" + "210C0003\r\n" + b + "\r\n" << QList<QByteArray>{a} << false
+        // A file malformed anywhere up to where the replay stops sends nothing at all.
+        QTest::newRow("short line: nothing sent") << a + "\r\n" + "210C0003\r\n" + b + "\r\n" << QList<QByteArray>{}
+                                                  << false << QStringList{"File read Error occured"};
+        QTest::newRow("29 digits: nothing sent") << a + "\r\n" + b.left(29) + "\r\n" << QList<QByteArray>{} << false
+                                                 << QStringList{"File read Error occured"};
+        QTest::newRow("not hexadecimal: nothing sent")
+            << a + "\r\n" + "210C0002ZZ22000000000000000000\r\n" + b + "\r\n" << QList<QByteArray>{} << false
             << QStringList{"File read Error occured"};
-        QTest::newRow("29 digits: stop") << a + "\r\n" + b.left(29) + "\r\n" << QList<QByteArray>{a} << false
-                                         << QStringList{"File read Error occured"};
-        QTest::newRow("not hexadecimal: stop") << a + "\r\n" + "210C0002ZZ22000000000000000000\r\n" + b + "\r\n"
-                                               << QList<QByteArray>{a} << false
-                                               << QStringList{"File read Error occured"};
         QTest::newRow("bad first line: nothing sent") << QByteArray("21 0C\r\n") + a + "\r\n" << QList<QByteArray>{}
                                                       << false << QStringList{"File read Error occured"};
+        QTest::newRow("bad last line before the end record: nothing sent")
+            << a + "\r\n" + b + "\r\n" + b + "0\r\n" + endLine + "\r\n" << QList<QByteArray>{} << false
+            << QStringList{"File read Error occured"};
+        QTest::newRow("lines ended by CR alone: nothing sent") << a + "\r" + b + "\r" + endLine + "\r"
+                                                               << QList<QByteArray>{} << false
+                                                               << QStringList{"File read Error occured"};
+        QTest::newRow("LF alone: nothing sent") << a + "\n" + b + "\n" << QList<QByteArray>{} << false
+                                                << QStringList{"File read Error occured"};
+        QTest::newRow("bad after an empty line: not read") << a + "\r\n\n" + "21 0C\r\n" << QList<QByteArray>{a}
+                                                           << true << QStringList{};
         QTest::newRow("empty file: nothing sent") << QByteArray() << QList<QByteArray>{} << false << QStringList{};
     }
     void singleLines()
@@ -464,9 +501,55 @@ private slots:
         QCOMPARE(!t.ctl<QLabel>("complete2")->isHidden(), complete);
         QVERIFY(!t.page().fileOpen());
         QVERIFY(!t.page().running());
+        QCOMPARE(t.page().mode(), -1);
         // Nothing goes out on a later reply either.
         t.tool.line->feed(ReplyFrame({0xA0, 0x0C, 0x00, 0x01}));
         QCOMPARE(t.writes(), expected);
+    }
+
+    // A file written from a camera, then spoiled: Single writes not one word,
+    // shows the read error and returns to idle; the camera keeps its EEPROM.
+    void singleRefusesASpoiledCameraFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray good = cf::FormatCameraFile([] {
+            cf::Words w{};
+            for (int a = 0; a < cf::WORDS; ++a)
+                w[std::size_t(a)] = std::uint16_t(0x1000 + a);
+            return w;
+        }());
+        QByteArray crOnly = good;
+        crOnly.replace("\r\n", "\r");
+        QTest::newRow("lines ended by CR alone") << crOnly;
+        QByteArray notHex = good;
+        notHex[29 * 32 + 10] = 'G'; // line 30, a data digit
+        QTest::newRow("line 30 not hexadecimal") << notHex;
+        QTest::newRow("line 30 cut short") << good.left(29 * 32) + good.mid(29 * 32, 20) + "\r\n" + good.mid(30 * 32);
+    }
+    void singleRefusesASpoiledCameraFile()
+    {
+        QFETCH(QByteArray, file);
+        CopyTool t;
+        const auto before = t.camera.eeprom;
+        const QString path = t.path("spoiled.dat");
+        writeFile(path, file);
+        t.tool.dialogs.fileAnswers << path;
+        t.click("ptocOk");
+        t.run();
+        QVERIFY(t.writes().isEmpty());
+        QVERIFY(t.camera.eeprom == before);
+        QCOMPARE(t.camera.resets, 0);
+        QCOMPARE(t.tool.dialogs.messages.size(), 1);
+        QCOMPARE(t.tool.dialogs.messages[0].text, QStringLiteral("File read Error occured"));
+        QCOMPARE(t.tool.dialogs.messages[0].caption, QStringLiteral("File.ERR"));
+        QCOMPARE(int(t.tool.dialogs.messages[0].buttons), int(MessageButtons::AbortRetryIgnore));
+        QVERIFY(t.ctl<QLabel>("complete2")->isHidden());
+        QCOMPARE(t.page().mode(), -1);
+        QVERIFY(!t.page().running());
+        QVERIFY(!t.page().fileOpen());
+        // A reply that comes later is no copy reply.
+        t.tool.line->feed(ReplyFrame({0xA0, 0x0C, 0x00, 0x00}));
+        QVERIFY(t.writes().isEmpty());
     }
 
     void singleSendsTheCameraId()
@@ -661,6 +744,39 @@ private slots:
         QVERIFY(t.writes().isEmpty());
         QCOMPARE(t.tool.dialogs.texts(), QStringList{"File read Error occured"});
         QCOMPARE(t.tool.dialogs.messages[0].caption, QStringLiteral("File.ERR"));
+        QCOMPARE(t.page().mode(), -1);
+        QVERIFY(!t.page().fileOpen());
+        QVERIFY(!t.tool.link().busy());
+    }
+
+    // A file that gives no word would be sent as an image of 0xFFFF: the
+    // whole EEPROM erased. It is refused like any unreadable file.
+    void batchRefusesAFileWithoutWords_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray word = cf::FormatWordRecord(1, 0x1111);
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("only the end record") << cf::FormatEndRecord();
+        QTest::newRow("0x1A first") << "\x1A" + word + cf::FormatEndRecord();
+        QTest::newRow("lines ended by CR alone") << word.chopped(1) + cf::FormatWordRecord(2, 0x2222).chopped(1)
+                                                        + cf::FormatEndRecord().chopped(1);
+    }
+    void batchRefusesAFileWithoutWords()
+    {
+        QFETCH(QByteArray, file);
+        CopyTool t;
+        const auto before = t.camera.eeprom;
+        const QString path = t.path("nowords.dat");
+        writeFile(path, file);
+        t.tool.dialogs.fileAnswers << path;
+        t.page().ptocOk2Click();
+        t.run();
+        QVERIFY(t.writes().isEmpty());
+        QCOMPARE(t.camera.blocksStored, 0);
+        QVERIFY(t.camera.eeprom == before);
+        QCOMPARE(t.tool.dialogs.texts(), QStringList{"File read Error occured"});
+        QCOMPARE(t.tool.dialogs.messages[0].caption, QStringLiteral("File.ERR"));
+        QVERIFY(t.ctl<QLabel>("complete2")->isHidden());
         QCOMPARE(t.page().mode(), -1);
         QVERIFY(!t.page().fileOpen());
         QVERIFY(!t.tool.link().busy());

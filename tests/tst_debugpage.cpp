@@ -166,6 +166,15 @@ void answerRam(Tool &tool)
     tool.answer({s.cmd(4), std::uint8_t(address & 0xFF), std::uint8_t((address + 1) & 0xFF)});
 }
 
+// The same, as a camera that repeats only the address's high byte (reply
+// byte 3) and answers 0 in byte 4.
+void answerRamHighByteOnly(Tool &tool)
+{
+    const FrameStore &s = tool.link().store();
+    const int address = s.cmd(3) * 256 + s.cmd(4);
+    tool.answer({0x00, std::uint8_t(address & 0xFF), std::uint8_t((address + 1) & 0xFF)});
+}
+
 QStringList ramReads(int start, int count)
 {
     QStringList out;
@@ -352,7 +361,6 @@ private slots:
         reply(tool, 0xA0, "0A 40 12 34");
         QCOMPARE(edit(tool, "DspData")->text(), QStringLiteral("1234"));
         QCOMPARE(sent(tool), CommandList({"31 0A 40"}));
-        QVERIFY(!page(tool)->ownUpdateMark(0));
         QVERIFY(tool.dialogs.messages.isEmpty());
     }
 
@@ -426,7 +434,6 @@ private slots:
         reply(tool, 0xA0, "0A 40 12 34");
         QCOMPARE(edit(tool, "DspData")->text(), QStringLiteral("1234"));
         reply(tool, 0xA0, "0A 40 12 34"); // unchanged: no mark is set
-        QVERIFY(!page(tool)->ownUpdateMark(0));
         tool.line->clearWrites();
         // The step is the user's next change, four digits at once: a mark left
         // standing would swallow it.
@@ -763,6 +770,45 @@ private slots:
         QCOMPARE(find<QPlainTextEdit>(tool, "RdAdr")->toPlainText(), QStringLiteral("F120\nF130"));
     }
 
+    // The camera promises to repeat the command code and the first argument
+    // (the address's high byte), nothing of byte 4: a read-out runs to its
+    // dump on replies with 0 there, a restarted one too, and still takes
+    // neither the late reply of the read-out it replaced nor a RAM write's echo.
+    void readOutTakesRepliesThatRepeatOnlyTheHighByte()
+    {
+        Tool tool;
+        start(tool);
+        type(edit(tool, "ramAdr"), QStringLiteral("EE05"));
+        for (int i = 0; i < 8; ++i)
+            answerRamHighByteOnly(tool);
+        QCOMPARE(sent(tool), CommandList(ramReads(0xEE00, 8)));
+        QVERIFY(!page(tool)->ramReadRunning());
+        QCOMPARE(find<QPlainTextEdit>(tool, "Memo1")->toPlainText(), dumpLine(0x00, 16));
+
+        // A RAM write, then a read-out restarted while its first read is on
+        // its way ("2", then "20"): four RAM commands on their way.
+        tool.line->clearWrites();
+        type(edit(tool, "ramAdrwr"), QStringLiteral("F120"));
+        type(edit(tool, "ram_send_buff"), QStringLiteral("5A"));
+        click(tool, "btn_ram_w");
+        type(edit(tool, "ramAdr"), QStringLiteral("f123"));
+        type(edit(tool, "RamCount"), QStringLiteral("20"));
+        QCOMPARE(sent(tool), CommandList({"21 0D F1 20 5A", "31 0D F1 20 01", "31 0D F1 20 01", "31 0D F1 20 01"}));
+        reply(tool, 0xA0, "0D F1 00 5A");    // the write's echo
+        reply(tool, 0xA0, "0D F1 00 20 21"); // the 16-byte read-out's read
+        reply(tool, 0xA0, "0D F1 00 20 21"); // the 2-byte read-out's read
+        QCOMPARE(sent(tool).size(), 4);
+        reply(tool, 0xA0, "0D F1 00 20 21"); // this read-out's
+        QCOMPARE(sent(tool).size(), 5);
+        while (page(tool)->ramReadRunning() && sent(tool).size() < 40)
+            answerRamHighByteOnly(tool);
+        QCOMPARE(sent(tool), CommandList(QStringList{"21 0D F1 20 5A", "31 0D F1 20 01", "31 0D F1 20 01"}
+                                         + ramReads(0xF120, 16)));
+        QCOMPARE(find<QPlainTextEdit>(tool, "Memo1")->toPlainText(),
+                 dumpLine(0x20, 16) + QLatin1Char('\n') + dumpLine(0x30, 16));
+        QCOMPARE(find<QPlainTextEdit>(tool, "RdAdr")->toPlainText(), QStringLiteral("F120\nF130"));
+    }
+
     void countNotAMultipleOf16ShowsOnlyWhatWasRead()
     {
         Tool tool;
@@ -791,6 +837,11 @@ private slots:
         type(edit(tool, "RamCount"), QStringLiteral("ff"));
         tool.line->clearWrites();
         type(edit(tool, "ramAdr"), QStringLiteral("FFE0"));
+        // The camera answers in order: first the two reads of EE00 that the
+        // size's two digits started; they are late and continue nothing.
+        reply(tool, 0xA0, "0D EE 00 00 00");
+        reply(tool, 0xA0, "0D EE 00 00 00");
+        QCOMPARE(sent(tool), CommandList(ramReads(0xFFE0, 1)));
         int reads = 0;
         while (page(tool)->ramReadRunning() && reads < 200) {
             answerRam(tool);

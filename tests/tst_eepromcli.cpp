@@ -205,6 +205,10 @@ private slots:
         QTest::newRow("no end record") << word + word << 0 << "reset record";
         QTest::newRow("a line after the end") << word + Line(END) + word << 0 << "line 2";
         QTest::newRow("only the end") << Line(END) << 0 << "no word";
+        QByteArray crOnly; // 32 lines of 31 bytes: a whole number of 32-byte lines
+        for (int i = 0; i < 31; ++i)
+            crOnly += Line("210C00101234000000000000000000").chopped(1);
+        QTest::newRow("lines ended by CR alone") << crOnly + Line(END).chopped(1) << 0 << "CR LF";
     }
     void strictCheck()
     {

@@ -3,6 +3,7 @@
 // selection, "Defect Read" and "Data Write", and Cancel releasing a stuck read.
 
 #include "defects/kizupage.h"
+#include "link/monitorlog.h"
 #include "sim/defectcamera.h"
 #include "sim/simtransport.h"
 #include "support/fixture.h"
@@ -352,9 +353,13 @@ private slots:
         auto edit = [&window](const char *name) { return window.findChild<QLineEdit *>(QString::fromLatin1(name)); };
         auto box = [&window](const char *name) { return window.findChild<QCheckBox *>(QString::fromLatin1(name)); };
 
+        // Every command the reading sends, as the camera gets it.
+        MonitorLog line;
+        window.link().setMonitor(&line);
         QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("KizuEEP_Read")), Qt::LeftButton);
         QVERIFY(page->EepReadActive);
         QTRY_VERIFY(!page->EepReadActive);
+        window.link().setMonitor(nullptr);
         QCOMPARE(edit("AH")->text(), QStringLiteral("0100"));
         QCOMPARE(edit("CV")->text(), QStringLiteral("0033"));
         QVERIFY(box("CON")->isChecked());
@@ -364,7 +369,16 @@ private slots:
         QCOMPARE(edit("OV")->text(), QStringLiteral("0001"));
         QVERIFY(box("OR")->isChecked());
         QVERIFY(window.findChild<QRadioButton *>(QStringLiteral("CC"))->isChecked());
-        // Reading wrote nothing back: the camera's words are as they were.
+        // Reading wrote no row back: the camera got the 15 pair reads and, as
+        // a click on the cursor button selected does, the cursor selection read.
+        QList<QByteArray> sent, expected;
+        for (int i = 0; i < line.size(); ++i)
+            if (line.at(i).kind == EntryKind::Command)
+                sent << QByteArray(reinterpret_cast<const char *>(line.at(i).bytes.data()) + 1, 14);
+        for (int row = 0; row < 15; ++row)
+            expected << CommandBytes(QStringLiteral("31 36 12 00 %1").arg(0xC0 + 2 * row, 2, 16, QLatin1Char('0')));
+        expected << CommandBytes("21 36 18 03");
+        QCOMPARE(sent, expected);
         QCOMPARE(eeprom[0xC5], std::uint16_t(0x0633));
         QCOMPARE(eeprom[0xDD], std::uint16_t(0x3801));
 

@@ -197,6 +197,11 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QStringLiteral("/dev/h7q8-no-such-port") << QStringLiteral("no such device");
         QTest::newRow("not a terminal") << QStringLiteral("/dev/null") << QStringLiteral("not a serial port");
+        // Longer than the system takes for a name: no permission would help.
+        QTest::newRow("name too long") << QStringLiteral("/dev/") + QString(300, u'x')
+                                       << QStringLiteral("device path too long");
+        QTest::newRow("path too long") << QStringLiteral("/dev") + QStringLiteral("/x").repeated(3000)
+                                       << QStringLiteral("device path too long");
     }
     void openFailureSaysWhy()
     {

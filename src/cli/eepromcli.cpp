@@ -318,24 +318,26 @@ std::vector<DataRecord> StrictDataRecords(const QByteArray &file, QString &error
         return {};
     }
     std::vector<DataRecord> records;
-    const int lines = int(file.size() / LINE);
-    for (int n = 0; n < lines; ++n) {
-        const QByteArrayView line(file.constData() + n * LINE, LINE);
+    // The lines as every reader of the file takes them; the rules below are the stricter ones of a script.
+    qsizetype pos = 0;
+    QByteArrayView text;
+    bool terminated = false;
+    for (int n = 0; camerafile::NextLine(file, pos, text, terminated); ++n) {
         auto fail = [&](const QString &why) {
             error = QStringLiteral("line %1: %2").arg(n + 1).arg(why);
             records.clear();
             return records;
         };
-        if (line[30] != '\r' || line[31] != '\n')
-            return fail(QStringLiteral("does not end in CR LF after 30 characters"));
-        const camerafile::ParsedLine parsed = camerafile::ParseLine(line.first(LINE - 1));
+        const camerafile::ParsedLine parsed = camerafile::ParseLine(text, terminated);
         if (parsed.status != camerafile::LineStatus::Record) {
             error = camerafile::LineErrorText(n + 1, parsed);
             records.clear();
             return records;
         }
+        if (!terminated)
+            return fail(QStringLiteral("does not end in CR LF after 30 characters"));
         const DataRecord &record = parsed.record;
-        const bool last = n == lines - 1;
+        const bool last = pos == file.size();
         if (record.isEnd()) {
             if (!last)
                 return fail(QStringLiteral("the reset record is not the last line"));

@@ -209,6 +209,9 @@ QString SerialTransport::OpenFailureReason(const QString &device, QSerialPort::S
             return QStringLiteral("permission denied");
         case EBUSY:
             return QStringLiteral("busy");
+        case ENAMETOOLONG:
+            // Qt reports it as a permission error; no group would help.
+            return QStringLiteral("device path too long");
         default:
             break;
         }

@@ -1,7 +1,5 @@
 #include "camerafile.h"
 
-#include <QIODevice>
-
 namespace h7q8::camerafile {
 
 namespace {
@@ -34,7 +32,8 @@ int PairValue(QByteArrayView text, qsizetype at)
     return high < 0 || low < 0 ? -1 : high << 4 | low;
 }
 
-// Splits `data` at `pos` as ReadLine splits a device.
+} // namespace
+
 bool NextLine(QByteArrayView data, qsizetype &pos, QByteArrayView &text, bool &terminated)
 {
     if (pos >= data.size())
@@ -46,8 +45,6 @@ bool NextLine(QByteArrayView data, qsizetype &pos, QByteArrayView &text, bool &t
     pos = terminated ? lf + 1 : data.size();
     return true;
 }
-
-} // namespace
 
 QByteArray FormatRecord(const Record &record)
 {
@@ -88,7 +85,7 @@ QByteArray FormatCameraFile(const Words &words)
     return out;
 }
 
-ParsedLine ParseLine(QByteArrayView text)
+ParsedLine ParseLine(QByteArrayView text, bool terminated)
 {
     ParsedLine parsed;
     if (text.isEmpty())
@@ -111,35 +108,17 @@ ParsedLine ParseLine(QByteArrayView text)
         std::uint8_t &b = record.bytes[std::size_t(k / 2)];
         b = std::uint8_t(k % 2 == 0 ? v << 4 : b | v);
     }
+    // CR LF, or at the end of the file nothing or the CR alone. A CR inside
+    // the line means lines ended by CR alone: the rest would never be sent.
+    const QByteArrayView rest = text.sliced(RECORD_DIGITS);
+    if (!(rest == QByteArrayView("\r") || (!terminated && rest.isEmpty()))) {
+        parsed.status = LineStatus::NotCrLf;
+        parsed.column = RECORD_DIGITS + 1;
+        return parsed;
+    }
     parsed.status = LineStatus::Record;
     parsed.record = record;
     return parsed;
-}
-
-bool ReadLine(QIODevice &file, QByteArray &text, bool &terminated, bool *failed)
-{
-    text.clear();
-    terminated = false;
-    if (failed)
-        *failed = false;
-    char c = 0;
-    bool any = false;
-    for (;;) {
-        const qint64 n = file.read(&c, 1);
-        if (n < 0) {
-            if (failed)
-                *failed = true;
-            return false;
-        }
-        if (n == 0)
-            return any;
-        any = true;
-        if (c == '\n') {
-            terminated = true;
-            return true;
-        }
-        text.append(c);
-    }
 }
 
 QString LineErrorText(int lineNumber, const ParsedLine &parsed)
@@ -158,6 +137,10 @@ QString LineErrorText(int lineNumber, const ParsedLine &parsed)
         return QStringLiteral("line %1: column %2 is not a hexadecimal digit")
             .arg(lineNumber)
             .arg(parsed.column);
+    case LineStatus::NotCrLf:
+        return QStringLiteral("line %1: the %2 hexadecimal digits are not followed by CR LF")
+            .arg(lineNumber)
+            .arg(RECORD_DIGITS);
     }
     return QString();
 }
@@ -169,7 +152,7 @@ Replay ParseReplay(QByteArrayView data)
     QByteArrayView text;
     bool terminated = false;
     for (int line = 1; NextLine(data, pos, text, terminated); ++line) {
-        const ParsedLine parsed = ParseLine(text);
+        const ParsedLine parsed = ParseLine(text, terminated);
         if (parsed.status == LineStatus::Empty)
             break;
         if (parsed.status != LineStatus::Record) {
@@ -179,6 +162,7 @@ Replay ParseReplay(QByteArrayView data)
             break;
         }
         replay.records.push_back(parsed.record);
+        replay.ends.push_back(pos);
         if (parsed.record.isEnd()) {
             replay.endRecord = true;
             break;
@@ -202,6 +186,7 @@ std::optional<Image> ParseBlockImage(QByteArrayView data, QString *error, int *e
     qsizetype pos = 0;
     QByteArrayView text;
     bool terminated = false;
+    bool anyWord = false;
     for (int line = 1; pos < data.size(); ++line) {
         if (data[pos] == END_OF_FILE_MARK)
             break;
@@ -223,6 +208,14 @@ std::optional<Image> ParseBlockImage(QByteArrayView data, QString *error, int *e
                                   .arg(QString::number(address, 16).toUpper()));
         image[std::size_t(2 * address)] = std::uint8_t(dataLow);
         image[std::size_t(2 * address + 1)] = std::uint8_t(dataHigh);
+        anyWord = true;
+    }
+    if (!anyWord) {
+        if (error)
+            *error = QStringLiteral("the file gives no EEPROM word");
+        if (errorLine)
+            *errorLine = 0;
+        return std::nullopt;
     }
     return image;
 }

@@ -27,8 +27,6 @@
 #include <span>
 #include <vector>
 
-class QIODevice;
-
 namespace h7q8::camerafile {
 
 constexpr int WORDS = 1024;            // EEPROM words, addresses 0x000..0x3FF
@@ -73,28 +71,32 @@ QByteArray FormatCameraFile(const Words &words);
 
 // ---- Reading one line ----------------------------------------------------
 
+// Splits `data` into lines at `pos`, as every reader of a file does: `text` is
+// the next line without its LF, which is consumed; `terminated` tells whether
+// an LF ended it (false for a last line without one). Returns false when
+// nothing is left.
+bool NextLine(QByteArrayView data, qsizetype &pos, QByteArrayView &text, bool &terminated);
+
 enum class LineStatus {
-    Record,  // 30 hexadecimal digits (anything after them, the CR included, is ignored)
+    Record,  // 30 hexadecimal digits and CR LF (a last line may lack them)
     Empty,   // no character at all: a replay ends here, as at the end of the file
     Short,   // fewer than 30 digits
     NotHex,  // a character that is not a hexadecimal digit among the first 30
+    NotCrLf, // 30 digits followed by anything but CR LF
 };
 
 struct ParsedLine {
     LineStatus status = LineStatus::Empty;
     Record record;
-    int column = 0; // Short / NotHex: 1-based position of the first bad or missing digit
+    int column = 0; // not a record: 1-based position of the first bad or missing character
 };
 
-// A line's text without its LF. A record is taken only whole: a line that
-// does not give all 15 values gives none.
-ParsedLine ParseLine(QByteArrayView text);
-
-// Takes the next line from `file` at its current position: the bytes up to and
-// without the LF, which is consumed. `terminated` tells whether an LF ended it
-// (false for a last line without one). Returns false when nothing was left to
-// read or the device failed (`failed` set, the reason in the device).
-bool ReadLine(QIODevice &file, QByteArray &text, bool &terminated, bool *failed = nullptr);
+// What a well-formed line of a camera data file is, for every reader: `text`
+// is the line without its LF, `terminated` whether an LF ended it. A line is
+// 30 hexadecimal digits and CR LF; only the last line of a file may end
+// without CR LF (or with the CR alone). A record is taken only whole: a line
+// that does not give all 15 values gives none.
+ParsedLine ParseLine(QByteArrayView text, bool terminated);
 
 // A short English reason for a line that gave no record ("line 3: ...").
 QString LineErrorText(int lineNumber, const ParsedLine &parsed);
@@ -104,9 +106,11 @@ QString LineErrorText(int lineNumber, const ParsedLine &parsed);
 // What a line-by-line replay of the file sends: every record up to and with
 // the end record, or up to an empty line or the end of the file. A line that
 // gives no record stops the reading there: `records` holds what came before
-// it, `ok` is false and `error` says which line and why.
+// it, `ok` is false and `error` says which line and why. A replay is checked
+// whole before its first line is sent.
 struct Replay {
     std::vector<Record> records;
+    std::vector<qsizetype> ends; // bytes of the file read up to and with each record's line
     bool ok = true;
     bool endRecord = false; // the records end with the end record
     int errorLine = 0;      // 1-based; 0 when ok
@@ -120,7 +124,8 @@ Replay ParseReplay(QByteArrayView data);
 // than 0x21 (the end record included) are skipped. Words the file does not
 // give hold NO_WORD. A word record without all of its digits up to the data
 // field, or with an address of 0x400 or more, makes the whole file unusable:
-// nothing is returned and `error` says which line.
+// nothing is returned and `error` says which line. So does a file that gives
+// no word at all (`errorLine` 0): its image would erase the whole EEPROM.
 std::optional<Image> ParseBlockImage(QByteArrayView data, QString *error = nullptr,
                                      int *errorLine = nullptr);
 

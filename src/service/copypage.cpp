@@ -88,6 +88,8 @@ void CopyPage::begin(int mode, const QString &caption, bool clearName)
     // A new start ends whatever an earlier one left behind.
     m_running = false;
     closeFile();
+    m_replay = {};
+    m_nextRecord = 0;
     setMode(mode);
     m_caption->setText(caption);
     m_progress->setValue(0);
@@ -240,54 +242,42 @@ void CopyPage::ptocOkClick()
     }
     m_progress->setMaximum(int(std::min<qint64>(m_file.size(), INT_MAX)));
     m_progress->setValue(0);
-    switch (make_frec()) {
-    case LineRead::Record:
-        m_running = true;
-        m_sentCode = m_ctx.link.store().cmd(2);
-        m_ctx.link.StxCommand(camerafile::RECORD_BYTES);
-        m_progress->setValue(int(m_file.pos()));
-        if (m_ctx.link.store().cmd(1) == camerafile::KIND_END)
-            finish();
-        break;
-    case LineRead::End:
-        // Nothing to send: an empty file, or an empty first line.
-        abandon();
-        break;
-    case LineRead::Failed:
-        abandon();
-        break;
+    // Every line up to where the replay stops is read and checked before the
+    // first goes out: a camera left half old, half new cannot be put right.
+    const QByteArray data = m_file.readAll();
+    const bool readFailed = m_file.error() != QFileDevice::NoError;
+    closeFile();
+    if (!readFailed)
+        m_replay = camerafile::ParseReplay(data);
+    if (readFailed || !m_replay.ok) {
+        readError();
+        return abandon();
     }
+    if (!make_frec())
+        return abandon(); // nothing to send: an empty file, or an empty first line
+    m_running = true;
+    sendRecord();
 }
 
-CopyPage::LineRead CopyPage::make_frec()
+bool CopyPage::make_frec()
 {
-    if (!m_file.isOpen())
-        return LineRead::End;
-    QByteArray text;
-    bool terminated = false, failed = false;
-    if (!camerafile::ReadLine(m_file, text, terminated, &failed)) {
-        if (failed) {
-            readError();
-            return LineRead::Failed;
-        }
-        return LineRead::End;
-    }
-    const camerafile::ParsedLine parsed = camerafile::ParseLine(text);
-    switch (parsed.status) {
-    case camerafile::LineStatus::Empty:
-        return LineRead::End;
-    case camerafile::LineStatus::Short:
-    case camerafile::LineStatus::NotHex:
-        // A line that does not give all its bytes is not sent at all: the
-        // rest of the frame would carry the previous command's bytes.
-        readError();
-        return LineRead::Failed;
-    case camerafile::LineStatus::Record:
-        break;
-    }
+    if (m_nextRecord >= m_replay.records.size())
+        return false;
+    const camerafile::Record &record = m_replay.records[m_nextRecord++];
     for (int k = 0; k < camerafile::RECORD_BYTES; ++k)
-        m_ctx.link.setCmd(k + 1, parsed.record.bytes[std::size_t(k)]);
-    return LineRead::Record;
+        m_ctx.link.setCmd(k + 1, record.bytes[std::size_t(k)]);
+    return true;
+}
+
+void CopyPage::sendRecord()
+{
+    m_sentCode = m_ctx.link.store().cmd(2);
+    m_ctx.link.StxCommand(camerafile::RECORD_BYTES);
+    m_progress->setValue(int(std::min<qsizetype>(m_replay.ends[m_nextRecord - 1], INT_MAX)));
+    // Every word record before it was answered; the reset restarts the camera,
+    // and its reply, if any, finds the copy ended.
+    if (m_ctx.link.store().cmd(1) == camerafile::KIND_END)
+        finish();
 }
 
 void CopyPage::singleStep()
@@ -296,21 +286,9 @@ void CopyPage::singleStep()
     // does not mean that line arrived.
     if (m_ctx.frames().rep(2) != m_sentCode)
         return;
-    switch (make_frec()) {
-    case LineRead::End:
-        finish();
-        return;
-    case LineRead::Failed:
-        stop();
-        return;
-    case LineRead::Record:
-        break;
-    }
-    m_sentCode = m_ctx.link.store().cmd(2);
-    m_ctx.link.StxCommand(camerafile::RECORD_BYTES);
-    m_progress->setValue(int(m_file.pos()));
-    if (m_ctx.link.store().cmd(1) == camerafile::KIND_END)
-        finish(); // the reset's reply, if any, finds the copy ended
+    if (!make_frec())
+        return finish(); // the last line was answered
+    sendRecord();
 }
 
 void CopyPage::ptocOk2Click()

@@ -3,6 +3,10 @@
 // file back into a camera, line by line (PC->Camera(Single)) or as one block
 // frame (PC->Camera(Batch), its button hidden). The file format is camerafile.h.
 //
+// PC->Camera reads and checks the file before it sends anything: a file that
+// is malformed up to where the copy would stop (Single) or gives no word
+// (Batch) is refused whole with "File read Error occured".
+//
 // A copy is a chain: each good reply on this page sends the next command. A
 // chain that stops before its end (an error reply, a bad line, Cancel, Reset,
 // the page left) is stopped for good: a reply that arrives later changes
@@ -87,11 +91,12 @@ private:
     void singleStep();
     void batchReplied();
     bool writeCopyFile(const QString &path);
-    // Reads the next line of the open file into the outgoing command bytes.
-    // Record: bytes 1..15 filled; End: nothing left (end of file or empty line);
-    // Failed: the "File read Error occured" box was shown.
-    enum class LineRead { Record, End, Failed };
-    LineRead make_frec();
+    // Puts the next record of the checked file into command bytes 1..15;
+    // false when none is left (the end of the file, an empty line, or the end
+    // record already sent).
+    bool make_frec();
+    // Sends the record make_frec put in place and moves the bar to its line's end.
+    void sendRecord();
     bool make_allrec();
     // The file the open dialog offers or, with "Same File Name", already holds.
     // Empty when the user cancelled.
@@ -112,6 +117,8 @@ private:
     bool m_running = false;
     int m_nextAddress = 0;           // Camera->PC: the word asked for
     std::uint8_t m_sentCode = 0;     // Single: command byte 2 of the line outstanding
+    camerafile::Replay m_replay;     // Single: the file's records, checked before the first is sent
+    std::size_t m_nextRecord = 0;    // Single: the record make_frec takes next
     camerafile::Words m_words{};
     camerafile::Image m_image{};
     QFile m_file;

@@ -61,16 +61,14 @@ void DebugPage::beforeStart()
     for (EepromSpace &space : m_eeprom)
         space.own = false;
     stopChains();
-}
-
-bool DebugPage::ownUpdateMark(int field) const
-{
-    return field == 0 ? m_dspOwn : m_eeprom[std::size_t(field - 1)].own;
+    m_ramInFlight.clear();
 }
 
 void DebugPage::send(const std::vector<std::uint8_t> &bytes, int count)
 {
     m_ctx.link.send(std::span<const std::uint8_t>(bytes.data(), bytes.size()), count);
+    if (bytes.size() > 1 && bytes[1] == CODE_RAM)
+        m_ramInFlight.push_back(0);
 }
 
 void DebugPage::ownUpdate(QLineEdit *edit, bool &mark, const QString &text)
@@ -344,22 +342,27 @@ void DebugPage::startRamRead(int start)
     m_ramStart = start;
     m_ramNext = start;
     m_ramRunning = true;
+    if (++m_ramReadout == 0)
+        ++m_ramReadout; // 0 marks the RAM commands of no read-out
     sendRamRead();
 }
 
 void DebugPage::sendRamRead()
 {
     send({CLASS_READ, CODE_RAM, hi(unsigned(m_ramNext)), lo(unsigned(m_ramNext)), 0x01});
+    m_ramInFlight.back() = m_ramReadout;
 }
 
 void DebugPage::ramReply()
 {
     const FrameStore &f = m_ctx.frames();
     // A read-out restarted while a read was on its way (a two-digit size is
-    // typed as two changes) gets that read's late reply too: it answers an
-    // address this read-out is not at, and taking it would shift the dump and
-    // run a second chain beside this one.
-    if (!m_ramRunning || f.repWord(3) != m_ramNext)
+    // typed as two changes) gets that read's late reply too, and a RAM write
+    // meanwhile its echo: taking either would shift the dump and run a second
+    // chain beside this one. The camera repeats only the address's high byte
+    // (reply byte 3), so what a reply answers is told by the order: replies
+    // come in the order of their commands.
+    if (!m_ramRunning || m_ramAnswers != m_ramReadout || f.rep(3) != hi(unsigned(m_ramNext)))
         return;
     for (int k : {5, 6})
         if (int(m_ramBuffer.size()) < debug::RAM_BUFFER)
@@ -456,6 +459,12 @@ void DebugPage::osd8Change(const QString &text)
 
 void DebugPage::Debug_tend()
 {
+    // A RAM reply answers the oldest RAM command on its way.
+    m_ramAnswers = 0;
+    if (m_ctx.frames().rep(2) == CODE_RAM && !m_ramInFlight.empty()) {
+        m_ramAnswers = m_ramInFlight.front();
+        m_ramInFlight.pop_front();
+    }
     if (m_ctx.frames().rep(1) != ACCEPTED) {
         stopChains(); // before the box: nothing may go on while it is open
         ReplyAccepted(m_ctx);

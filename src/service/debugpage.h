@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class QCheckBox;
@@ -33,8 +34,17 @@ public:
     void install() override;
     void decode() override { Debug_tend(); }
     void beforeStart() override;
-    void cancelled() override { stopChains(); }
-    void left() override { stopChains(); }
+    // Cancel clears a lost reply; the replies of a page left go to another page.
+    void cancelled() override
+    {
+        stopChains();
+        m_ramInFlight.clear();
+    }
+    void left() override
+    {
+        stopChains();
+        m_ramInFlight.clear();
+    }
 
     // The page decoder: an error reply shows the " Error " box and stops a
     // running read-out or sampling; replies to reads go to Trans_rd_dbg.
@@ -47,8 +57,6 @@ public:
 
     bool ramReadRunning() const { return m_ramRunning; }
     bool areaSamplingRunning() const { return m_areaRunning; }
-    // The own-update mark of DspData, Eepdata and Eepdata2 (index 0, 1, 2).
-    bool ownUpdateMark(int field) const;
 
 private:
     // One EEPROM space: its controls, its read and write command, its own-update mark.
@@ -110,6 +118,12 @@ private:
     int m_ramStart = 0;
     int m_ramNext = 0;
     std::vector<std::uint8_t> m_ramBuffer;
+    // Each read-out has its own number; the RAM commands (code 0x0D) on their
+    // way, oldest first, with the number of the read-out each read belongs to
+    // (0: any other RAM command); and what the reply being decoded answers.
+    unsigned m_ramReadout = 0;
+    std::deque<unsigned> m_ramInFlight;
+    unsigned m_ramAnswers = 0;
 
     // Area sampling: the values and the index asked for last.
     bool m_areaRunning = false;

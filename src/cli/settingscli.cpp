@@ -5,6 +5,7 @@
 #include "../link/serialtransport.h"
 #include "../link/transport.h"
 #include "../settings/settings.h"
+#include "settingsclient.h"
 #include "sim/simtransport.h"
 
 #include <QCommandLineParser>
@@ -25,19 +26,8 @@ using settings::Value;
 // Exit codes shared with backup / restore / verify.
 constexpr int EXIT_OK = 0, EXIT_CAMERA = 1, EXIT_USAGE = 2, EXIT_MISMATCH = 4;
 
-// Every reply must repeat the command code and its first argument.
-constexpr int MATCH = 2;
-
 const QStringList COMMANDS{QStringLiteral("list"), QStringLiteral("get"), QStringLiteral("set"),
                            QStringLiteral("press"), QStringLiteral("list-ports")};
-
-QString Hex(const settings::Bytes &bytes)
-{
-    QStringList parts;
-    for (std::uint8_t b : bytes)
-        parts << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-    return parts.join(QLatin1Char(' '));
-}
 
 QString KindName(settings::Kind kind)
 {
@@ -50,6 +40,8 @@ QString KindName(settings::Kind kind)
     }
     return {};
 }
+
+} // namespace
 
 QJsonValue JsonValue(const Setting &s, const Value &v)
 {
@@ -83,52 +75,7 @@ QJsonObject JsonSetting(const Setting &s, const std::optional<Value> &v)
     return o;
 }
 
-// One command and its reply; a refused command or a lost line fails.
-class Camera
-{
-public:
-    Camera(Transport &line, const EepromClient::Options &options) : m_client(line, options) {}
-
-    bool send(const settings::Bytes &bytes, QString &error, EepromClient::Reply *reply = nullptr)
-    {
-        QString why;
-        const auto r = m_client.transact(bytes, MATCH, why);
-        if (!r) {
-            error = QStringLiteral("command %1: %2").arg(Hex(bytes), why);
-            return false;
-        }
-        if (reply)
-            *reply = *r;
-        return true;
-    }
-
-    // The replies to `reads`; masks are read at the position the position read reports.
-    bool read(const std::vector<settings::Bytes> &reads, Snapshot &snapshot, QString &error)
-    {
-        for (const settings::Bytes &read : reads) {
-            settings::Bytes command = read;
-            const bool mask = read.size() == 3 && read[1] == CODE_MASK;
-            if (mask) {
-                const auto position = snapshot.position();
-                if (!position) {
-                    error = QStringLiteral("the camera's position was not read");
-                    return false;
-                }
-                command.push_back(std::uint8_t(*position));
-            }
-            EepromClient::Reply reply{};
-            if (!send(command, error, &reply))
-                return false;
-            snapshot.replies[read] = reply;
-        }
-        return true;
-    }
-
-    int timeouts() const { return m_client.timeouts(); }
-
-private:
-    EepromClient m_client;
-};
+namespace {
 
 // Keys named on the command line, each known; an unknown one is a usage error.
 bool ResolveKeys(const QStringList &keys, std::vector<const Setting *> &found, QString &error)
@@ -192,7 +139,7 @@ int Fail(const SettingsJob &job, const QString &port, int code, const QString &m
     return code;
 }
 
-int ListOrGet(const SettingsJob &job, Camera &camera, const QString &port, QTextStream &out)
+int ListOrGet(const SettingsJob &job, SettingsClient &camera, const QString &port, QTextStream &out)
 {
     std::vector<const Setting *> list;
     if (job.command == QLatin1String("list")) {
@@ -218,7 +165,7 @@ struct Change {
     QString text; // as given
 };
 
-int Set(const SettingsJob &job, Camera &camera, const QString &port, QTextStream &out, QTextStream &err)
+int Set(const SettingsJob &job, SettingsClient &camera, const QString &port, QTextStream &out, QTextStream &err)
 {
     // Every pair is checked before anything is sent.
     std::vector<Change> changes;
@@ -250,24 +197,10 @@ int Set(const SettingsJob &job, Camera &camera, const QString &port, QTextStream
 
     int sent = 0;
     for (const Change &c : changes) {
-        const auto commands = settings::WriteCommands(*c.setting, c.value, current);
-        for (const settings::Bytes &command : commands) {
-            EepromClient::Reply reply{};
-            if (!camera.send(command, error, &reply))
-                return Fail(job, port, EXIT_CAMERA,
-                            QStringLiteral("%1 (%2 of %3 settings written)").arg(error).arg(sent).arg(changes.size()),
-                            out);
-            // The next command of a mask or the mark builds on what this one set.
-            if (c.setting->packing == settings::Packing::MaskShape)
-                for (int f = 0; f < 6; ++f)
-                    current.replies[c.setting->report.read][std::size_t(6 + f)] = command[std::size_t(5 + f)];
-        }
-        if (c.setting->packing == settings::Packing::MarkPosition) {
-            auto &block = current.replies[c.setting->report.read];
-            const settings::Bytes &command = commands.front();
-            for (int k = 0; k < 4; ++k)
-                block[std::size_t(5 + k)] = command[std::size_t(3 + k)];
-        }
+        if (!camera.write(*c.setting, c.value, current, error))
+            return Fail(job, port, EXIT_CAMERA,
+                        QStringLiteral("%1 (%2 of %3 settings written)").arg(error).arg(sent).arg(changes.size()),
+                        out);
         err << "wrote " << c.setting->key << " = " << settings::Format(*c.setting, c.value) << "\n";
         err.flush();
         ++sent;
@@ -330,7 +263,7 @@ int Set(const SettingsJob &job, Camera &camera, const QString &port, QTextStream
     return code;
 }
 
-int Press(const SettingsJob &job, Camera &camera, const QString &port, QTextStream &out)
+int Press(const SettingsJob &job, SettingsClient &camera, const QString &port, QTextStream &out)
 {
     const settings::Action *action = job.words.isEmpty() ? nullptr : settings::FindAction(job.words.front());
     if (!action) {
@@ -499,7 +432,7 @@ SettingsJob ParseSettingsJob(const QStringList &arguments)
 int RunSettingsJob(const SettingsJob &job, Transport &line, const QString &port, QTextStream &out,
                    QTextStream &err)
 {
-    Camera camera(line, job.client);
+    SettingsClient camera(line, job.client);
     int verdict = EXIT_USAGE;
     if (job.command == QLatin1String("list") || job.command == QLatin1String("get"))
         verdict = ListOrGet(job, camera, port, out);

@@ -8,6 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "../settings/settings.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <optional>
+
 class QTextStream;
 
 namespace h7q8 {
@@ -38,6 +45,11 @@ int RunSettingsJob(const SettingsJob &job, Transport &line, const QString &port,
                    QTextStream &err);
 // list-ports: the serial devices `ports` knows, as the window's Port… chooser lists them.
 int ListPorts(const SettingsJob &job, const PortSource &ports, QTextStream &out);
+
+// A value as --json prints it: a number, true / false for a flag, text otherwise.
+QJsonValue JsonValue(const settings::Setting &setting, const settings::Value &value);
+// One setting as --json lists it: key, value, caption, control, page, kind, items or min / max.
+QJsonObject JsonSetting(const settings::Setting &setting, const std::optional<settings::Value> &value);
 
 // The whole command: parse, open the line (or the simulated camera), run. No display.
 int RunSettingsCommand(int &argc, char **argv);

@@ -5,6 +5,7 @@
 #include "../link/serialtransport.h"
 #include "../link/transport.h"
 #include "../settings/settings.h"
+#include "profilecli.h"
 #include "settingsclient.h"
 #include "sim/simtransport.h"
 
@@ -26,8 +27,10 @@ using settings::Value;
 // Exit codes shared with backup / restore / verify.
 constexpr int EXIT_OK = 0, EXIT_CAMERA = 1, EXIT_USAGE = 2, EXIT_MISMATCH = 4;
 
-const QStringList COMMANDS{QStringLiteral("list"), QStringLiteral("get"), QStringLiteral("set"),
-                           QStringLiteral("press"), QStringLiteral("list-ports")};
+const QStringList COMMANDS{QStringLiteral("list"),       QStringLiteral("get"),     QStringLiteral("set"),
+                           QStringLiteral("press"),      QStringLiteral("list-ports"),
+                           QStringLiteral("profile"),    QStringLiteral("diff")};
+const QStringList PROFILE_VERBS{QStringLiteral("save"), QStringLiteral("apply"), QStringLiteral("diff")};
 
 QString KindName(settings::Kind kind)
 {
@@ -352,11 +355,41 @@ QString SettingsUsage(const QString &command)
                                                      a.help);
         return text + QStringLiteral("  h7q8tool press position-load 5 --port /dev/ttyUSB0\n\n") + options + exits;
     }
+    if (command == QLatin1String("profile"))
+        return QStringLiteral("Usage: h7q8tool profile save|apply|diff FILE [options]\n"
+                              "A profile is a camera's look: its picture and behaviour settings by key, as\n"
+                              "text, without what belongs to the unit or the site (comm id and mode, title,\n"
+                              "masks, motion area, lens position, defect tables, calibration).\n"
+                              "  save FILE    read the camera and write its profile (kept if FILE exists)\n"
+                              "  apply FILE   write the settings that differ, interlocked pairs in an order\n"
+                              "               the camera accepts, then read them back; prints key: old -> new\n"
+                              "  diff FILE    compare the profile with the camera, setting by setting\n"
+                              "  h7q8tool profile save dock.profile --port /dev/ttyUSB0\n"
+                              "  h7q8tool profile apply dock.profile --port /dev/ttyUSB1 --dry-run\n\n")
+               + options
+               + QStringLiteral("  --include LIST save: also carry these groups: title, masks, motion, lens\n"
+                                "  --force        save: replace an existing file\n"
+                                "  --dry-run      apply: print what would change, write nothing\n")
+               + QStringLiteral("\nExit codes: 0 success, 1 camera or line error, 2 usage error, 3 bad or\n"
+                                "unwritable file (a value out of range refuses the whole profile before\n"
+                                "anything is sent; an unknown key is a warning), 4 the camera differs\n"
+                                "(diff) or a setting read back differs (apply).\n");
+    if (command == QLatin1String("diff"))
+        return QStringLiteral("Usage: h7q8tool diff A B [options]\n"
+                              "Compares two EEPROM images word by word; each side is a camera data file or\n"
+                              "the word camera (the camera on --port, read as backup reads it). Prints every\n"
+                              "word that differs: address, A, B, and the name of words the tool knows (the\n"
+                              "defect table rows 0x0C0 to 0x0DD as the Kizu page names them).\n"
+                              "  h7q8tool diff before.dat camera --port /dev/ttyUSB0\n\n")
+               + options
+               + QStringLiteral("\nExit codes: 0 equal, 1 camera or line error, 2 usage error, 3 bad file,\n"
+                                "4 they differ.\n");
     if (command == QLatin1String("list-ports"))
         return QStringLiteral("Usage: h7q8tool list-ports [--json]\n"
                               "Lists the serial devices present: device, stable name, description,\n"
                               "manufacturer, serial number.\n");
-    return QStringLiteral("Usage: h7q8tool list|get|set|press|list-ports ... (see h7q8tool COMMAND --help)\n");
+    return QStringLiteral(
+        "Usage: h7q8tool list|get|set|press|list-ports|profile|diff ... (see h7q8tool COMMAND --help)\n");
 }
 
 SettingsJob ParseSettingsJob(const QStringList &arguments)
@@ -371,8 +404,11 @@ SettingsJob ParseSettingsJob(const QStringList &arguments)
     const QCommandLineOption retries(QStringLiteral("retries"), QString(), QStringLiteral("n"), QStringLiteral("3"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption noVerify(QStringLiteral("no-verify"));
+    const QCommandLineOption force(QStringLiteral("force"));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"));
+    const QCommandLineOption include(QStringLiteral("include"), QString(), QStringLiteral("groups"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({port, simulate, id, timeout, retries, json, noVerify, help});
+    parser.addOptions({port, simulate, id, timeout, retries, json, noVerify, force, dryRun, include, help});
     if (arguments.size() > 1)
         job.command = arguments.at(1);
     if (!parser.parse(arguments)) {
@@ -393,6 +429,9 @@ SettingsJob ParseSettingsJob(const QStringList &arguments)
     job.simulate = parser.isSet(simulate);
     job.json = parser.isSet(json);
     job.verify = !parser.isSet(noVerify);
+    job.force = parser.isSet(force);
+    job.dryRun = parser.isSet(dryRun);
+    job.include = parser.value(include);
     if (parser.isSet(port)) {
         job.device = parser.value(port);
         if (job.device.trimmed().isEmpty())
@@ -416,8 +455,26 @@ SettingsJob ParseSettingsJob(const QStringList &arguments)
     number(retries, 0, 100, job.client.retries);
     if (job.simulate && !job.device.isEmpty())
         job.error = QStringLiteral("--port and --simulate exclude each other");
+    const bool isProfile = job.command == QLatin1String("profile");
+    const QString profileVerb = isProfile ? job.words.value(0) : QString();
+    auto only = [&](const QCommandLineOption &option, bool allowed) {
+        if (parser.isSet(option) && !allowed && job.error.isEmpty())
+            job.error = QStringLiteral("--%1 does not go with %2").arg(option.names().constFirst(), job.command);
+    };
+    only(force, profileVerb == QLatin1String("save"));
+    only(include, profileVerb == QLatin1String("save"));
+    only(dryRun, profileVerb == QLatin1String("apply"));
+    if (job.error.isEmpty() && isProfile && (!PROFILE_VERBS.contains(profileVerb) || job.words.size() != 2))
+        job.error = QStringLiteral("give save, apply or diff and one file");
+    if (job.error.isEmpty() && job.command == QLatin1String("diff")) {
+        if (job.words.size() != 2)
+            job.error = QStringLiteral("give two sides: camera data files or camera");
+        else if (job.words.at(0) == QLatin1String("camera") && job.words.at(1) == QLatin1String("camera"))
+            job.error = QStringLiteral("only one side can be the camera");
+    }
     const bool needsWords = job.command == QLatin1String("get") || job.command == QLatin1String("set")
-                            || job.command == QLatin1String("press");
+                            || job.command == QLatin1String("press") || isProfile
+                            || job.command == QLatin1String("diff");
     if (job.error.isEmpty() && needsWords && job.words.isEmpty())
         job.error = job.command == QLatin1String("set") ? QStringLiteral("give at least one KEY=VALUE")
                     : job.command == QLatin1String("get") ? QStringLiteral("give at least one key")
@@ -427,6 +484,15 @@ SettingsJob ParseSettingsJob(const QStringList &arguments)
     if (job.error.isEmpty() && parser.isSet(noVerify) && job.command != QLatin1String("set"))
         job.error = QStringLiteral("--no-verify goes with set");
     return job;
+}
+
+bool NeedsCamera(const SettingsJob &job)
+{
+    if (job.command == QLatin1String("list-ports"))
+        return false;
+    if (job.command == QLatin1String("diff"))
+        return job.words.contains(QStringLiteral("camera"));
+    return true;
 }
 
 int RunSettingsJob(const SettingsJob &job, Transport &line, const QString &port, QTextStream &out,
@@ -440,6 +506,10 @@ int RunSettingsJob(const SettingsJob &job, Transport &line, const QString &port,
         verdict = Set(job, camera, port, out, err);
     else if (job.command == QLatin1String("press"))
         verdict = Press(job, camera, port, out);
+    else if (job.command == QLatin1String("profile"))
+        verdict = RunProfile(job, camera, port, out, err);
+    else if (job.command == QLatin1String("diff"))
+        verdict = RunDiff(job, &camera, port, out, err);
     if (camera.timeouts())
         err << camera.timeouts() << " replies did not come in time and were asked for again\n";
     out.flush();
@@ -490,6 +560,11 @@ int RunSettingsCommand(int &argc, char **argv)
     }
     if (job.command == QLatin1String("list-ports"))
         return ListPorts(job, Ports(), out);
+    if (!NeedsCamera(job)) {
+        const int verdict = RunDiff(job, nullptr, QString(), out, err);
+        out.flush();
+        return verdict;
+    }
     std::unique_ptr<Transport> line;
     QString device = job.device.isEmpty() ? PortDeviceName(1) : job.device;
     if (job.simulate) {

@@ -23,12 +23,15 @@ class Transport;
 class PortSource;
 
 struct SettingsJob {
-    QString command;   // "list", "get", "set", "press" or "list-ports"
+    QString command;   // "list", "get", "set", "press", "list-ports", "profile" or "diff"
     QStringList words; // keys, KEY=VALUE pairs, or the action and its number
     QString device;    // empty: port 1
     bool simulate = false;
     bool json = false;
     bool verify = true;
+    bool force = false;   // profile save: replace an existing file
+    bool dryRun = false;  // profile apply: show what would change, write nothing
+    QString include;      // profile save: groups beyond the picture settings, "title,masks"
     EepromClient::Options client;
     bool help = false;
     QString error;     // set when the command line was not understood
@@ -39,7 +42,9 @@ bool IsSettingsCommand(const QString &word);
 SettingsJob ParseSettingsJob(const QStringList &arguments);
 QString SettingsUsage(const QString &command);
 
-// Runs a job that needs a camera on an open line (list, get, set, press):
+// Whether the job talks to a camera (a diff of two files does not).
+bool NeedsCamera(const SettingsJob &job);
+// Runs a job that needs a camera on an open line (list, get, set, press, profile, diff):
 // results to `out`, diagnostics to `err`. Returns the exit code.
 int RunSettingsJob(const SettingsJob &job, Transport &line, const QString &port, QTextStream &out,
                    QTextStream &err);

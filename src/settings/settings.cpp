@@ -1,7 +1,7 @@
 #include "settings.h"
 
 #include "../link/protocol.h"
-#include "../pages/titleeditor.h"
+#include "titlecodec.h"
 
 #include <QHash>
 
@@ -404,7 +404,7 @@ std::optional<Value> Read(const Setting &setting, const Snapshot &snapshot)
             if (!r)
                 return std::nullopt;
             for (int j = 0; j < CODES_PER_PART; ++j)
-                text += TitleEditor::TitleDecode(std::uint16_t(Word(*r, setting.report.byte + 2 * j)));
+                text += title::Decode(std::uint16_t(Word(*r, setting.report.byte + 2 * j)));
         }
         value.text = text;
         return value;
@@ -524,8 +524,8 @@ std::optional<Value> Parse(const Setting &setting, const QString &text, QString 
         if (text.size() > setting.max)
             return outOfRange();
         for (QChar c : text)
-            if (TitleEditor::TitleEncode(QString(c), 1) != TitleEditor::TitleEncode(QStringLiteral(" "), 1)
-                && TitleEditor::TitleDecode(TitleEditor::TitleEncode(QString(c), 1)) != c) {
+            if (title::Encode(QString(c), 1) != title::Encode(QStringLiteral(" "), 1)
+                && title::Decode(title::Encode(QString(c), 1)) != c) {
                 error = QStringLiteral("%1: the camera cannot show '%2'").arg(setting.key, QString(c));
                 return std::nullopt;
             }
@@ -596,7 +596,7 @@ std::vector<Bytes> WriteCommands(const Setting &setting, const Value &value, con
             Bytes bytes = setting.write;
             bytes.push_back(std::uint8_t(part));
             for (int j = 0; j < CODES_PER_PART; ++j) {
-                const std::uint16_t code = TitleEditor::TitleEncode(value.text, CODES_PER_PART * part + j + 1);
+                const std::uint16_t code = title::Encode(value.text, CODES_PER_PART * part + j + 1);
                 bytes.push_back(std::uint8_t(code >> 8));
                 bytes.push_back(std::uint8_t(code & 0xFF));
             }

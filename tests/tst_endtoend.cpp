@@ -4,10 +4,17 @@
 #include "app/mainwindow.h"
 #include "link/serialtransport.h"
 #include "sim/cameramodel.h"
+#include "support/modelline.h"
 #include "support/testpty.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTabWidget>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTest>
@@ -70,6 +77,34 @@ private slots:
         // A write and its echo over the same line.
         window.SW_push(2);
         QTRY_VERIFY_WITH_TIMEOUT(window.statusPanelText(2).startsWith(QStringLiteral("A03202")), 5000);
+    }
+
+    // What the command line sets by key is what the window then shows.
+    void aSettingSetByKeyIsWhatTheWindowShows()
+    {
+        const test::ToolRun set = test::RunTool({"set", "agc=6", "white-balance=ATW", "h-reverse=on", "aes=FIX",
+                                                 "aes-fix-shutter=1/500", "blc-area=800000000001", "title=DOCK 3",
+                                                 "motion-level=+5", "--port", device});
+        QVERIFY2(set.code == 0, qPrintable(set.out + set.err));
+        ScriptedDialogs dialogs;
+        TFH7Q3 window(new SerialTransport, device, &dialogs);
+        QTRY_COMPARE_WITH_TIMEOUT(window.sequencer().TransferStep, 0, 10000);
+        QCOMPARE(window.findChild<QSlider *>(QStringLiteral("AGCBar"))->value(), 6);
+        QCOMPARE(window.findChild<RadioGroup *>(QStringLiteral("wb_select"))->itemIndex(), 0);
+        QVERIFY(window.findChild<QCheckBox *>(QStringLiteral("HRev"))->isChecked());
+        QCOMPARE(window.findChild<RadioGroup *>(QStringLiteral("AES"))->itemIndex(), 1);
+        QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("AESFixBox"))->currentIndex(), 3);
+        // Bit j of row byte k is cell 8k+j+1.
+        for (int cell = 1; cell <= 48; ++cell)
+            QCOMPARE(window.findChild<QCheckBox *>(QStringLiteral("BLCCheck%1").arg(cell, 2, 10, QLatin1Char('0')))
+                         ->isChecked(),
+                     cell == 8 || cell == 41);
+        QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("CName"))->text().trimmed(), QStringLiteral("DOCK 3"));
+
+        auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        tabs->setCurrentWidget(window.findChild<QWidget *>(QStringLiteral("TabSheet6")));
+        QTRY_COMPARE_WITH_TIMEOUT(window.findChild<RadioGroup *>(QStringLiteral("MoLv"))->itemIndex(), 5, 10000);
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.texts().join(u'\n')));
     }
 
     void cameraEndClosedMidFrame()

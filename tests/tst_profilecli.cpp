@@ -21,26 +21,6 @@ using namespace h7q8::test;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out, err;
-};
-
-Run RunJob(const QStringList &words, Transport &line)
-{
-    Run run;
-    const SettingsJob job = ParseSettingsJob(QStringList{QStringLiteral("h7q8tool")} + words);
-    if (!job.error.isEmpty()) {
-        run.code = 2;
-        run.err = job.error;
-        return run;
-    }
-    line.open(QStringLiteral("test"), 9600);
-    QTextStream out(&run.out), err(&run.err);
-    run.code = RunSettingsJob(job, line, QStringLiteral("test"), out, err);
-    return run;
-}
-
 QByteArray ReadAll(const QString &path)
 {
     QFile f(path);
@@ -103,7 +83,7 @@ private slots:
     {
         ModelLine tuned, other;
         Tune(tuned.model);
-        const Run save = RunJob({"profile", "save", path("look.profile")}, tuned);
+        const ToolRun save = RunSettings({"profile", "save", path("look.profile")}, tuned);
         QCOMPARE(save.code, 0);
         QVERIFY(Writes(tuned, 3).isEmpty()); // saving reads only
         const QString text = QString::fromUtf8(ReadAll(path("look.profile")));
@@ -118,7 +98,7 @@ private slots:
         const auto title = other.model.title;
         const auto mask = other.model.part<sim::Easy2Camera>()->mask(1, 2);
         const auto defectWord = other.model.eeprom[0x00C0];
-        const Run apply = RunJob({"profile", "apply", path("look.profile")}, other);
+        const ToolRun apply = RunSettings({"profile", "apply", path("look.profile")}, other);
         QVERIFY2(apply.code == 0, qPrintable(apply.out + apply.err));
         // The pair first, its OFF before its ON; then the rest in table order.
         QCOMPARE(Writes(other, 10), (QStringList{"21 48 00 00 00 00 00 00 00 00", "21 18 00 01 00 00 00 00 00 00",
@@ -132,7 +112,7 @@ private slots:
         // Both cameras now report the same for every key of the profile.
         ModelLine *cameras[] = {&tuned, &other};
         for (int k = 0; k < 2; ++k) {
-            const Run diff = RunJob({"profile", "diff", path("look.profile"), "--json"}, *cameras[k]);
+            const ToolRun diff = RunSettings({"profile", "diff", path("look.profile"), "--json"}, *cameras[k]);
             QCOMPARE(diff.code, 0);
             QCOMPARE(Json(diff.out)[QStringLiteral("differing")].toInt(), 0);
         }
@@ -146,8 +126,8 @@ private slots:
     {
         ModelLine tuned, other;
         Tune(tuned.model);
-        QCOMPARE(RunJob({"profile", "save", path("dry.profile")}, tuned).code, 0);
-        const Run run = RunJob({"profile", "apply", path("dry.profile"), "--dry-run", "--json"}, other);
+        QCOMPARE(RunSettings({"profile", "save", path("dry.profile")}, tuned).code, 0);
+        const ToolRun run = RunSettings({"profile", "apply", path("dry.profile"), "--dry-run", "--json"}, other);
         QCOMPARE(run.code, 0);
         QVERIFY(Writes(other, 3).isEmpty());
         QCOMPARE(other.model.agc, 4);
@@ -165,7 +145,7 @@ private slots:
         const QByteArray head = "[profile]\nformat = 1\nmodel = H7Q8\n[settings]\n";
         WriteAll(path("unknown.profile"), head + "agc = 6\nsharpness = 3\n");
         ModelLine line;
-        const Run warned = RunJob({"profile", "apply", path("unknown.profile")}, line);
+        const ToolRun warned = RunSettings({"profile", "apply", path("unknown.profile")}, line);
         QCOMPARE(warned.code, 0);
         QVERIFY2(warned.err.contains(QLatin1String("warning: line 6: unknown setting 'sharpness' skipped")),
                  qPrintable(warned.err));
@@ -173,12 +153,12 @@ private slots:
 
         WriteAll(path("range.profile"), head + "agc = 6\nsens = 12\n");
         ModelLine untouched;
-        const Run refused = RunJob({"profile", "apply", path("range.profile")}, untouched);
+        const ToolRun refused = RunSettings({"profile", "apply", path("range.profile")}, untouched);
         QCOMPARE(refused.code, 3);
         QVERIFY2(refused.out.contains(QLatin1String("sens: '12' is not allowed (0 to 8)")), qPrintable(refused.out));
         QCOMPARE(untouched.commands, 0);
 
-        const Run missing = RunJob({"profile", "apply", path("nowhere.profile")}, untouched);
+        const ToolRun missing = RunSettings({"profile", "apply", path("nowhere.profile")}, untouched);
         QCOMPARE(missing.code, 3);
         QCOMPARE(untouched.commands, 0);
     }
@@ -187,29 +167,29 @@ private slots:
     {
         WriteAll(path("kept.profile"), "precious");
         ModelLine line;
-        const Run refused = RunJob({"profile", "save", path("kept.profile")}, line);
+        const ToolRun refused = RunSettings({"profile", "save", path("kept.profile")}, line);
         QCOMPARE(refused.code, 2);
         QCOMPARE(ReadAll(path("kept.profile")), QByteArray("precious"));
         QCOMPARE(line.commands, 0);
-        const Run forced = RunJob({"profile", "save", path("kept.profile"), "--force", "--include", "title,masks"}, line);
+        const ToolRun forced = RunSettings({"profile", "save", path("kept.profile"), "--force", "--include", "title,masks"}, line);
         QCOMPARE(forced.code, 0);
         const QString text = QString::fromUtf8(ReadAll(path("kept.profile")));
         QVERIFY(text.contains(QLatin1String("\ninclude = title,masks\n")));
         QVERIFY(text.contains(QLatin1String("\ntitle = \"H7Q8 CAMERA\"\n")));
         QVERIFY(text.contains(QLatin1String("\nmask1-h-end = 40\n")));
         QVERIFY(!text.contains(QLatin1String("motion-area")));
-        QCOMPARE(RunJob({"profile", "save", path("x.profile"), "--include", "comm"}, line).code, 2);
+        QCOMPARE(RunSettings({"profile", "save", path("x.profile"), "--include", "comm"}, line).code, 2);
     }
 
     void lostLineDuringApplyListsWhatWasWritten()
     {
         ModelLine tuned;
         Tune(tuned.model);
-        QCOMPARE(RunJob({"profile", "save", path("lost.profile")}, tuned).code, 0);
+        QCOMPARE(RunSettings({"profile", "save", path("lost.profile")}, tuned).code, 0);
         ModelLine other;
         // The reads of the camera (9 of them) and two writes get through; then nothing answers.
         other.lose = [](int n) { return n > 11; };
-        const Run run = RunJob({"profile", "apply", path("lost.profile"), "--timeout", "30", "--retries", "0"}, other);
+        const ToolRun run = RunSettings({"profile", "apply", path("lost.profile"), "--timeout", "30", "--retries", "0"}, other);
         QCOMPARE(run.code, 1);
         QVERIFY2(run.out.contains(QLatin1String("2 of 10 settings written (peak, blc)")), qPrintable(run.out));
     }
@@ -225,15 +205,15 @@ private slots:
         WriteAll(path("a.dat"), camerafile::FormatCameraFile(a));
         WriteAll(path("b.dat"), camerafile::FormatCameraFile(b));
         ModelLine unused;
-        const Run run = RunJob({"diff", path("a.dat"), path("b.dat")}, unused);
+        const ToolRun run = RunSettings({"diff", path("a.dat"), path("b.dat")}, unused);
         QCOMPARE(run.code, 4);
         QCOMPARE(run.out, QStringLiteral("0x0C0  00C0  1234  defect row 2A H\n"
                                          "0x0DD  00DD  0001  defect row 2O V\n"
                                          "0x200  0200  BEEF\n"
                                          "3 of 1023 words differ\n"));
-        QCOMPARE(RunJob({"diff", path("a.dat"), path("a.dat")}, unused).code, 0);
+        QCOMPARE(RunSettings({"diff", path("a.dat"), path("a.dat")}, unused).code, 0);
         WriteAll(path("bad.dat"), "not a camera file\r\n");
-        QCOMPARE(RunJob({"diff", path("a.dat"), path("bad.dat")}, unused).code, 3);
+        QCOMPARE(RunSettings({"diff", path("a.dat"), path("bad.dat")}, unused).code, 3);
         QCOMPARE(unused.commands, 0);
         QCOMPARE(EepromWordName(0x00BF), QString());
         QCOMPARE(EepromWordName(0x00DE), QString());
@@ -246,12 +226,12 @@ private slots:
         for (int k = 0; k < camerafile::WORDS; ++k)
             words[std::size_t(k)] = line.model.eeprom[std::size_t(k)];
         WriteAll(path("same.dat"), camerafile::FormatCameraFile(words));
-        const Run same = RunJob({"diff", path("same.dat"), "camera", "--json"}, line);
+        const ToolRun same = RunSettings({"diff", path("same.dat"), "camera", "--json"}, line);
         QCOMPARE(same.code, 0);
         QCOMPARE(Json(same.out)[QStringLiteral("words")].toInt(), 1023);
         QCOMPARE(line.commands, 1024); // as backup reads it: every word
         line.model.eeprom[0x00C3] = 0x4321;
-        const Run differs = RunJob({"diff", "camera", path("same.dat"), "--json"}, line);
+        const ToolRun differs = RunSettings({"diff", "camera", path("same.dat"), "--json"}, line);
         QCOMPARE(differs.code, 4);
         const QJsonObject d = Json(differs.out)[QStringLiteral("differences")].toArray().at(0).toObject();
         QCOMPARE(d[QStringLiteral("address")].toInt(), 0x00C3);

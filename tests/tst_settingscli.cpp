@@ -17,26 +17,6 @@ using namespace h7q8::test;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out, err;
-};
-
-Run RunJob(const QStringList &words, Transport &line)
-{
-    Run run;
-    const SettingsJob job = ParseSettingsJob(QStringList{QStringLiteral("h7q8tool")} + words);
-    if (!job.error.isEmpty()) {
-        run.code = 2;
-        run.err = job.error;
-        return run;
-    }
-    line.open(QStringLiteral("test"), 9600);
-    QTextStream out(&run.out), err(&run.err);
-    run.code = RunSettingsJob(job, line, QStringLiteral("test"), out, err);
-    return run;
-}
-
 QJsonObject Json(const QString &text)
 {
     QJsonParseError error;
@@ -77,7 +57,7 @@ private slots:
         ModelLine line;
         line.model.agc = 7;
         line.model.positionNo = 9;
-        const Run run = RunJob({"list", "--json"}, line);
+        const ToolRun run = RunSettings({"list", "--json"}, line);
         QCOMPARE(run.code, 0);
         QCOMPARE(line.sentCommands(4),
                  (QStringList{"31 60 00 00", "31 60 01 00", "31 60 02 00", "31 60 03 00", "31 60 04 00",
@@ -116,7 +96,7 @@ private slots:
     {
         ModelLine line;
         line.model.positionNo = 4;
-        const Run run = RunJob({"get", "sens", "mask2-mode", "language"}, line);
+        const ToolRun run = RunSettings({"get", "sens", "mask2-mode", "language"}, line);
         QCOMPARE(run.code, 0);
         QCOMPARE(line.sentCommands(4), (QStringList{"31 60 05 00", "31 60 09 00", "31 52 00 00", "31 57 01 04"}));
         const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -128,7 +108,7 @@ private slots:
     void setWritesInOrderThenReadsBack()
     {
         ModelLine line;
-        const Run run = RunJob({"set", "agc=5", "white-balance=atw", "blc-area=FF0000000000", "--json"}, line);
+        const ToolRun run = RunSettings({"set", "agc=5", "white-balance=atw", "blc-area=FF0000000000", "--json"}, line);
         QCOMPARE(run.code, 0);
         QCOMPARE(line.sentCommands(10), (QStringList{"21 1A 01 05 00 00 00 00 00 00", "21 1B 00 00 00 00 00 00 00 00",
                                                     "21 19 FF 00 00 00 00 00 00 00", "31 60 04 00 00 00 00 00 00 00",
@@ -148,7 +128,7 @@ private slots:
     {
         ModelLine line;
         line.model.peak = 0;
-        const Run run = RunJob({"set", "blc=on"}, line);
+        const ToolRun run = RunSettings({"set", "blc=on"}, line);
         QCOMPARE(run.code, 0);
         QCOMPARE(line.sentCommands(4), (QStringList{"21 18 00 01", "31 60 06 00", "31 60 0B 00"}));
         QCOMPARE(run.out, QStringLiteral("blc = ON (peak now OFF)\n"));
@@ -157,7 +137,7 @@ private slots:
     void setWithoutVerifyReadsNothing()
     {
         ModelLine line;
-        const Run run = RunJob({"set", "gamma=TYPE B", "--no-verify"}, line);
+        const ToolRun run = RunSettings({"set", "gamma=TYPE B", "--no-verify"}, line);
         QCOMPARE(run.code, 0);
         QCOMPARE(line.sentCommands(4), QStringList{"21 59 00 01"});
         QCOMPARE(run.out, QStringLiteral("gamma = TYPE B (not read back)\n"));
@@ -167,7 +147,7 @@ private slots:
     {
         ModelLine line;
         line.model.positionNo = 3;
-        const Run run = RunJob({"set", "mask1-h-end=99"}, line);
+        const ToolRun run = RunSettings({"set", "mask1-h-end=99"}, line);
         QCOMPARE(run.code, 0);
         // Read where the camera is, write the whole shape with the one field changed, read back.
         const QStringList sent = line.sentCommands(12);
@@ -183,7 +163,7 @@ private slots:
     {
         ModelLine line;
         // Above the optical zoom with digital zoom off: the camera keeps its own top.
-        const Run run = RunJob({"set", "zoom=0x2000"}, line);
+        const ToolRun run = RunSettings({"set", "zoom=0x2000"}, line);
         QCOMPARE(run.code, 4);
         QCOMPARE(run.out, QStringLiteral("zoom: wrote 0x2000, camera reports 0x18C8\n"));
     }
@@ -206,7 +186,7 @@ private slots:
         QFETCH(QStringList, words);
         QFETCH(QString, said);
         ModelLine line;
-        const Run run = RunJob(words, line);
+        const ToolRun run = RunSettings(words, line);
         QCOMPARE(run.code, 2);
         QVERIFY2(run.out.contains(said), qPrintable(run.out));
         QCOMPARE(line.commands, 0);
@@ -234,7 +214,7 @@ private slots:
     {
         ModelLine line;
         line.model.faults.errorReplies = true;
-        const Run run = RunJob({"set", "agc=5", "sens=1"}, line);
+        const ToolRun run = RunSettings({"set", "agc=5", "sens=1"}, line);
         QCOMPARE(run.code, 1);
         QVERIFY2(run.out.startsWith(QLatin1String("set failed: command 21 1A 01 05: ")), qPrintable(run.out));
         QVERIFY2(run.out.contains(QLatin1String("(0 of 2 settings written)")), qPrintable(run.out));
@@ -245,14 +225,14 @@ private slots:
     {
         ModelLine line;
         line.lose = [](int n) { return n == 1; };
-        const Run run = RunJob({"get", "agc", "--timeout", "100"}, line);
+        const ToolRun run = RunSettings({"get", "agc", "--timeout", "100"}, line);
         QCOMPARE(run.code, 0);
         QCOMPARE(line.sentCommands(3), (QStringList{"31 60 05", "31 60 05"}));
         QVERIFY2(run.err.contains(QLatin1String("1 replies did not come in time")), qPrintable(run.err));
 
         ModelLine dead;
         dead.lose = [](int) { return true; };
-        const Run failed = RunJob({"list", "--timeout", "50", "--retries", "1", "--json"}, dead);
+        const ToolRun failed = RunSettings({"list", "--timeout", "50", "--retries", "1", "--json"}, dead);
         QCOMPARE(failed.code, 1);
         QCOMPARE(dead.commands, 2);
         QCOMPARE(Json(failed.out)[QStringLiteral("exit_code")].toInt(), 1);
@@ -275,7 +255,7 @@ private slots:
         QFETCH(QStringList, words);
         QFETCH(QString, command);
         ModelLine line;
-        const Run run = RunJob(words, line);
+        const ToolRun run = RunSettings(words, line);
         QCOMPARE(run.code, 0);
         QCOMPARE(line.sentCommands(int(command.size() + 1) / 3), QStringList{command});
     }

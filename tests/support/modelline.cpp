@@ -1,6 +1,9 @@
 #include "modelline.h"
 
+#include "cli/settingscli.h"
+
 #include <QElapsedTimer>
+#include <QTextStream>
 #include <QTimer>
 
 namespace h7q8::test {
@@ -66,6 +69,21 @@ ToolRun RunTool(const QStringList &words)
     run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     run.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
+}
+
+ToolRun RunSettings(const QStringList &words, Transport &line)
+{
+    ToolRun run;
+    const SettingsJob job = ParseSettingsJob(QStringList{QStringLiteral("h7q8tool")} + words);
+    if (!job.error.isEmpty()) {
+        run.code = 2;
+        run.err = job.error;
+        return run;
+    }
+    line.open(QStringLiteral("test"), 9600);
+    QTextStream out(&run.out), err(&run.err);
+    run.code = RunSettingsJob(job, line, QStringLiteral("test"), out, err);
     return run;
 }
 

@@ -57,5 +57,8 @@ struct ToolRun {
 };
 // The built tool as a script runs it, with no display.
 ToolRun RunTool(const QStringList &words);
+// A settings command (list, get, set, press, profile, diff) run in-process on `line`;
+// a command line it does not take gives 2 and the reason in `err`.
+ToolRun RunSettings(const QStringList &words, Transport &line);
 
 } // namespace h7q8::test

@@ -92,6 +92,24 @@ std::vector<const Setting *> SettingsOf(const std::vector<ProfileEntry> &entries
     return list;
 }
 
+// The job's profile and what the camera holds for its keys (and, with
+// `partners`, for the partners of its interlocked pairs). Returns the exit code
+// of a failure, or -1 when both were read.
+int OpenAndRead(const SettingsJob &job, SettingsClient &camera, const QString &port, QTextStream &out,
+                QTextStream &err, bool partners, std::optional<Profile> &profile, Snapshot &snapshot,
+                QStringList &warnings)
+{
+    QString error;
+    profile = LoadProfile(job.words.at(1), warnings, error);
+    for (const QString &w : warnings)
+        err << "warning: " << w << "\n";
+    if (!profile)
+        return Fail(job, port, EXIT_BAD_FILE, error, out);
+    if (!camera.read(settings::ReadsFor(SettingsOf(profile->entries, partners)), snapshot, error))
+        return Fail(job, port, EXIT_CAMERA, error, out);
+    return -1;
+}
+
 int Save(const SettingsJob &job, SettingsClient &camera, const QString &port, QTextStream &out)
 {
     const QString path = job.words.at(1);
@@ -144,17 +162,12 @@ std::vector<Difference> Differences(const std::vector<ProfileEntry> &entries, co
 
 int Apply(const SettingsJob &job, SettingsClient &camera, const QString &port, QTextStream &out, QTextStream &err)
 {
-    QStringList warnings;
-    QString error;
-    const auto profile = LoadProfile(job.words.at(1), warnings, error);
-    for (const QString &w : warnings)
-        err << "warning: " << w << "\n";
-    if (!profile)
-        return Fail(job, port, EXIT_BAD_FILE, error, out);
-
+    std::optional<Profile> profile;
     Snapshot before;
-    if (!camera.read(settings::ReadsFor(SettingsOf(profile->entries, true)), before, error))
-        return Fail(job, port, EXIT_CAMERA, error, out);
+    QStringList warnings;
+    if (const int failed = OpenAndRead(job, camera, port, out, err, true, profile, before, warnings); failed >= 0)
+        return failed;
+    QString error;
     std::vector<ProfileEntry> changes;
     for (const Difference &d : Differences(profile->entries, before))
         changes.push_back({d.setting, d.profile});
@@ -244,16 +257,11 @@ int Apply(const SettingsJob &job, SettingsClient &camera, const QString &port, Q
 int ProfileDiff(const SettingsJob &job, SettingsClient &camera, const QString &port, QTextStream &out,
                 QTextStream &err)
 {
-    QStringList warnings;
-    QString error;
-    const auto profile = LoadProfile(job.words.at(1), warnings, error);
-    for (const QString &w : warnings)
-        err << "warning: " << w << "\n";
-    if (!profile)
-        return Fail(job, port, EXIT_BAD_FILE, error, out);
+    std::optional<Profile> profile;
     Snapshot snapshot;
-    if (!camera.read(settings::ReadsFor(SettingsOf(profile->entries, false)), snapshot, error))
-        return Fail(job, port, EXIT_CAMERA, error, out);
+    QStringList warnings;
+    if (const int failed = OpenAndRead(job, camera, port, out, err, false, profile, snapshot, warnings); failed >= 0)
+        return failed;
     const auto differences = Differences(profile->entries, snapshot);
     QJsonArray array;
     for (const Difference &d : differences) {

@@ -32,17 +32,6 @@ constexpr int EXIT_OK = 0, EXIT_CAMERA = 1, EXIT_USAGE = 2, EXIT_BAD_FILE = 3, E
 // A camera data file is 32 KB; anything far larger is not one.
 constexpr qint64 DATA_FILE_MAX_BYTES = 1024 * 1024;
 
-QJsonObject Header(const SettingsJob &job, const QString &port)
-{
-    QJsonObject root;
-    root[QStringLiteral("command")] = job.words.isEmpty() || job.command != QLatin1String("profile")
-                                          ? job.command
-                                          : job.command + QLatin1Char(' ') + job.words.front();
-    root[QStringLiteral("port")] = port;
-    root[QStringLiteral("camera_id")] = int(job.client.cameraId);
-    return root;
-}
-
 int Finish(const SettingsJob &job, QJsonObject root, int code, QTextStream &out)
 {
     if (job.json) {
@@ -55,7 +44,7 @@ int Finish(const SettingsJob &job, QJsonObject root, int code, QTextStream &out)
 int Fail(const SettingsJob &job, const QString &port, int code, const QString &message, QTextStream &out)
 {
     if (job.json) {
-        QJsonObject root = Header(job, port);
+        QJsonObject root = JsonHeader(job, port);
         root[QStringLiteral("error")] = message;
         return Finish(job, root, code, out);
     }
@@ -135,7 +124,7 @@ int Save(const SettingsJob &job, SettingsClient &camera, const QString &port, QT
     QString why;
     if (!WriteWholeFile(path, settings::WriteProfile(profile), &why))
         return Fail(job, port, EXIT_BAD_FILE, QStringLiteral("cannot write %1: %2").arg(path, why), out);
-    QJsonObject root = Header(job, port);
+    QJsonObject root = JsonHeader(job, port);
     root[QStringLiteral("file")] = path;
     root[QStringLiteral("settings")] = int(profile.entries.size());
     root[QStringLiteral("included")] = QJsonArray::fromStringList(included);
@@ -173,7 +162,7 @@ int Apply(const SettingsJob &job, SettingsClient &camera, const QString &port, Q
         changes.push_back({d.setting, d.profile});
     changes = settings::WriteOrder(changes);
 
-    QJsonObject root = Header(job, port);
+    QJsonObject root = JsonHeader(job, port);
     root[QStringLiteral("file")] = job.words.at(1);
     root[QStringLiteral("dry_run")] = job.dryRun;
     root[QStringLiteral("warnings")] = QJsonArray::fromStringList(warnings);
@@ -274,7 +263,7 @@ int ProfileDiff(const SettingsJob &job, SettingsClient &camera, const QString &p
     }
     if (!job.json)
         out << differences.size() << " of " << profile->entries.size() << " settings differ\n";
-    QJsonObject root = Header(job, port);
+    QJsonObject root = JsonHeader(job, port);
     root[QStringLiteral("file")] = job.words.at(1);
     root[QStringLiteral("settings")] = int(profile->entries.size());
     root[QStringLiteral("differing")] = int(differences.size());
@@ -380,7 +369,7 @@ int RunDiff(const SettingsJob &job, SettingsClient *camera, const QString &port,
     }
     if (!job.json)
         out << array.size() << " of " << compared << " words differ\n";
-    QJsonObject root = Header(job, port);
+    QJsonObject root = JsonHeader(job, port);
     root[QStringLiteral("a")] = job.words.at(0);
     root[QStringLiteral("b")] = job.words.at(1);
     root[QStringLiteral("words")] = compared;

@@ -46,6 +46,16 @@ QString KindName(settings::Kind kind)
 
 } // namespace
 
+QJsonObject JsonHeader(const SettingsJob &job, const QString &port)
+{
+    QJsonObject root;
+    const bool profile = job.command == QLatin1String("profile") && !job.words.isEmpty();
+    root[QStringLiteral("command")] = profile ? job.command + QLatin1Char(' ') + job.words.front() : job.command;
+    root[QStringLiteral("port")] = port;
+    root[QStringLiteral("camera_id")] = int(job.client.cameraId);
+    return root;
+}
+
 QJsonValue JsonValue(const Setting &s, const Value &v)
 {
     switch (s.kind) {
@@ -99,10 +109,7 @@ void PrintSettings(const SettingsJob &job, const QString &port, const std::vecto
                    const Snapshot &snapshot, QTextStream &out)
 {
     if (job.json) {
-        QJsonObject root;
-        root[QStringLiteral("command")] = job.command;
-        root[QStringLiteral("port")] = port;
-        root[QStringLiteral("camera_id")] = int(job.client.cameraId);
+        QJsonObject root = JsonHeader(job, port);
         if (const auto position = snapshot.position())
             root[QStringLiteral("position")] = *position;
         QJsonArray array;
@@ -129,10 +136,7 @@ void PrintSettings(const SettingsJob &job, const QString &port, const std::vecto
 int Fail(const SettingsJob &job, const QString &port, int code, const QString &message, QTextStream &out)
 {
     if (job.json) {
-        QJsonObject root;
-        root[QStringLiteral("command")] = job.command;
-        root[QStringLiteral("port")] = port;
-        root[QStringLiteral("camera_id")] = int(job.client.cameraId);
+        QJsonObject root = JsonHeader(job, port);
         root[QStringLiteral("error")] = message;
         root[QStringLiteral("exit_code")] = code;
         out << QJsonDocument(root).toJson(QJsonDocument::Indented);
@@ -254,10 +258,7 @@ int Set(const SettingsJob &job, SettingsClient &camera, const QString &port, QTe
     }
     const int code = differing ? EXIT_MISMATCH : EXIT_OK;
     if (job.json) {
-        QJsonObject root;
-        root[QStringLiteral("command")] = job.command;
-        root[QStringLiteral("port")] = port;
-        root[QStringLiteral("camera_id")] = int(job.client.cameraId);
+        QJsonObject root = JsonHeader(job, port);
         root[QStringLiteral("settings")] = array;
         root[QStringLiteral("differing")] = differing;
         root[QStringLiteral("exit_code")] = code;
@@ -292,10 +293,7 @@ int Press(const SettingsJob &job, SettingsClient &camera, const QString &port, Q
     if (!camera.send(command, error))
         return Fail(job, port, EXIT_CAMERA, error, out);
     if (job.json) {
-        QJsonObject root;
-        root[QStringLiteral("command")] = job.command;
-        root[QStringLiteral("port")] = port;
-        root[QStringLiteral("camera_id")] = int(job.client.cameraId);
+        QJsonObject root = JsonHeader(job, port);
         root[QStringLiteral("action")] = action->key;
         root[QStringLiteral("control")] = action->control;
         if (number >= 0)

@@ -51,6 +51,8 @@ int RunSettingsJob(const SettingsJob &job, Transport &line, const QString &port,
 // list-ports: the serial devices `ports` knows, as the window's Port… chooser lists them.
 int ListPorts(const SettingsJob &job, const PortSource &ports, QTextStream &out);
 
+// The fields every --json answer starts with: command, port, camera_id.
+QJsonObject JsonHeader(const SettingsJob &job, const QString &port);
 // A value as --json prints it: a number, true / false for a flag, text otherwise.
 QJsonValue JsonValue(const settings::Setting &setting, const settings::Value &value);
 // One setting as --json lists it: key, value, caption, control, page, kind, items or min / max.

@@ -41,19 +41,6 @@ int Finish(const SettingsJob &job, QJsonObject root, int code, QTextStream &out)
     return code;
 }
 
-int Fail(const SettingsJob &job, const QString &port, int code, const QString &message, QTextStream &out)
-{
-    if (job.json) {
-        QJsonObject root = JsonHeader(job, port);
-        root[QStringLiteral("error")] = message;
-        return Finish(job, root, code, out);
-    }
-    out << (job.command == QLatin1String("profile") ? QStringLiteral("profile ") + job.words.value(0)
-                                                      : job.command)
-        << " failed: " << message << "\n";
-    return code;
-}
-
 // Reads a profile file; a refused one fails the job with exit code 3, warnings go to `err`.
 std::optional<Profile> LoadProfile(const QString &path, QStringList &warnings, QString &error)
 {

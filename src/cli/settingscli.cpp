@@ -46,11 +46,29 @@ QString KindName(settings::Kind kind)
 
 } // namespace
 
+QString CommandName(const SettingsJob &job)
+{
+    const bool profile = job.command == QLatin1String("profile") && !job.words.isEmpty();
+    return profile ? job.command + QLatin1Char(' ') + job.words.front() : job.command;
+}
+
+int Fail(const SettingsJob &job, const QString &port, int code, const QString &message, QTextStream &out)
+{
+    if (job.json) {
+        QJsonObject root = JsonHeader(job, port);
+        root[QStringLiteral("error")] = message;
+        root[QStringLiteral("exit_code")] = code;
+        out << QJsonDocument(root).toJson(QJsonDocument::Indented);
+    } else {
+        out << CommandName(job) << " failed: " << message << "\n";
+    }
+    return code;
+}
+
 QJsonObject JsonHeader(const SettingsJob &job, const QString &port)
 {
     QJsonObject root;
-    const bool profile = job.command == QLatin1String("profile") && !job.words.isEmpty();
-    root[QStringLiteral("command")] = profile ? job.command + QLatin1Char(' ') + job.words.front() : job.command;
+    root[QStringLiteral("command")] = CommandName(job);
     root[QStringLiteral("port")] = port;
     root[QStringLiteral("camera_id")] = int(job.client.cameraId);
     return root;
@@ -131,19 +149,6 @@ void PrintSettings(const SettingsJob &job, const QString &port, const std::vecto
                    .arg(value.leftJustified(22))
                    .arg(settings::Allowed(*s), s->caption);
     }
-}
-
-int Fail(const SettingsJob &job, const QString &port, int code, const QString &message, QTextStream &out)
-{
-    if (job.json) {
-        QJsonObject root = JsonHeader(job, port);
-        root[QStringLiteral("error")] = message;
-        root[QStringLiteral("exit_code")] = code;
-        out << QJsonDocument(root).toJson(QJsonDocument::Indented);
-    } else {
-        out << job.command << " failed: " << message << "\n";
-    }
-    return code;
 }
 
 int ListOrGet(const SettingsJob &job, SettingsClient &camera, const QString &port, QTextStream &out)

@@ -51,6 +51,11 @@ int RunSettingsJob(const SettingsJob &job, Transport &line, const QString &port,
 // list-ports: the serial devices `ports` knows, as the window's Port… chooser lists them.
 int ListPorts(const SettingsJob &job, const PortSource &ports, QTextStream &out);
 
+// "list", "profile apply": the command as results and messages name it.
+QString CommandName(const SettingsJob &job);
+// A failed command: "COMMAND failed: message" on `out`, or with --json an
+// object with its `error` and `exit_code`. Returns `code`.
+int Fail(const SettingsJob &job, const QString &port, int code, const QString &message, QTextStream &out);
 // The fields every --json answer starts with: command, port, camera_id.
 QJsonObject JsonHeader(const SettingsJob &job, const QString &port);
 // A value as --json prints it: a number, true / false for a flag, text otherwise.

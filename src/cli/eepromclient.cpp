@@ -88,6 +88,7 @@ std::optional<EepromClient::Reply> EepromClient::transact(std::span<const std::u
         Reply reply{};
         switch (waitForReply(bytes, match, reply)) {
         case Wait::Reply:
+            ++m_replies;
             if (reply[1] != ACCEPTED) {
                 error = QStringLiteral("the camera refused the command (status 0x%1)")
                             .arg(HexByteText(reply[1]));

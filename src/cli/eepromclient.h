@@ -50,6 +50,8 @@ public:
     bool sendReset(std::span<const std::uint8_t, 15> record, QString &error);
 
     int timeouts() const { return m_timeouts; }
+    // Good replies received, accepted or refused: the camera is there and answers.
+    int replies() const { return m_replies; }
 
 private:
     QByteArray frame(std::span<const std::uint8_t> bytes) const;
@@ -64,6 +66,7 @@ private:
     bool m_lost = false;
     QString m_lostReason;
     int m_timeouts = 0;
+    int m_replies = 0;
 };
 
 } // namespace h7q8

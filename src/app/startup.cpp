@@ -22,6 +22,7 @@ QString ToolUsage()
     return QStringLiteral(
         "Usage: h7q8tool [options]\n"
         "       h7q8tool backup|restore|verify FILE [options]   (see h7q8tool backup --help)\n"
+        "         several --port at once, --wait as a station, --json, --log FILE\n"
         "H7Q8 camera adjustment and service tool.\n"
         "\n"
         "Options:\n"
@@ -33,7 +34,7 @@ QString ToolUsage()
         "  --version       show the version\n"
         "\n"
         "Exit codes of backup, restore and verify: 0 success, 1 camera or line error,\n"
-        "2 usage error, 3 bad file, 4 verify mismatch.\n");
+        "2 usage error, 3 bad file, 4 verify mismatch, 5 interrupted.\n");
 }
 
 QString ToolVersion()

@@ -192,7 +192,9 @@ int Backup(const EepromJob &job, EepromClient &client, UnitResult &r, ProgressSi
     QByteArray bytes;
     QString error;
     int done = 0;
-    switch (ReadWholeEeprom(client, bytes, progress, QStringLiteral("backup"), error, done, stop)) {
+    const Read how = ReadWholeEeprom(client, bytes, progress, QStringLiteral("backup"), error, done, stop);
+    r.words = done;
+    switch (how) {
     case Read::Failed:
         r.message = QStringLiteral("backup failed: %1; %2 left as it was").arg(error, r.file);
         return ExitCamera;

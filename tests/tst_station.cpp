@@ -250,6 +250,16 @@ private slots:
         QCOMPARE(job.wait, words.contains("--wait"));
     }
 
+    void helpShowsSeveralPortsAndTheStation()
+    {
+        const Run run = Tool({"backup", "--help"});
+        QCOMPARE(run.code, int(ExitOk));
+        for (const char *text : {"comma list", "--wait", "--json", "--log FILE", "--keep-before DIR", "{port}",
+                                 "{serial}", "{time}", "h7q8tool backup cam-{port}.dat --port /dev/ttyUSB0,/dev/ttyUSB1",
+                                 "4 verify mismatch, 5 interrupted.\n"})
+            QVERIFY2(run.out.contains(QLatin1String(text)), text);
+    }
+
     void filePattern()
     {
         const QDateTime t(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);

@@ -260,6 +260,18 @@ private slots:
             QVERIFY2(run.out.contains(QLatin1String(text)), text);
     }
 
+    // A log that cannot be written is said before any camera is touched.
+    void logThatCannotBeOpened()
+    {
+        const QString file = path("log-source.dat");
+        QVERIFY(WriteAll(file, DataFile(Pattern(5))));
+        const Run run = Tool({"verify", file, "--simulate", "--log", path("no/such/dir/station.jsonl")});
+        QCOMPARE(run.code, int(ExitBadFile));
+        QVERIFY2(run.err.startsWith("h7q8tool: cannot open the log " + path("no/such/dir/station.jsonl") + ": "),
+                 qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+    }
+
     void filePattern()
     {
         const QDateTime t(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);

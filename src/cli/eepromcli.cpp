@@ -520,11 +520,6 @@ UnitResult RunEepromUnit(const EepromJob &job, EepromClient &client, const QStri
     return r;
 }
 
-ProgressSink *NewTerminalProgress(QTextStream &err)
-{
-    return new TerminalProgress(err);
-}
-
 std::vector<DataRecord> StrictDataRecords(const QByteArray &file, QString &error, DataRecord *end)
 {
     constexpr int LINE = 32;
@@ -585,14 +580,15 @@ QString PortLabel(const EepromJob &job)
     return job.device.isEmpty() ? PortDeviceName(1) : job.device;
 }
 
-void Emit(const EepromJob &job, const UnitResult &result, QTextStream &out, UnitLog *log)
+void Emit(const EepromJob &job, const UnitResult &result, QTextStream &out, QTextStream &err, UnitLog *log)
 {
     if (job.json)
         out << UnitResultJson(result) << "\n";
     else
         out << result.message << "\n";
-    if (log)
-        log->append(result);
+    QString why;
+    if (log && !log->append(result, why))
+        err << "h7q8tool: cannot write the log " << job.log << ": " << why << "\n";
 }
 
 } // namespace
@@ -626,7 +622,7 @@ int RunEepromJob(const EepromJob &job, Transport &line, QTextStream &out, QTextS
         result = RunEepromUnit(job, client, port, file, progress, stop);
     }
     result.stableName = identity.byId;
-    Emit(job, result, out, log);
+    Emit(job, result, out, err, log);
     if (client.timeouts())
         err << client.timeouts() << " replies did not come in time and were asked for again\n";
     out.flush();
@@ -672,7 +668,7 @@ int RunEepromCommand(int &argc, char **argv)
         result.started = QDateTime::currentDateTimeUtc();
         result.exitCode = ExitCamera;
         result.message = QStringLiteral("%1 failed: cannot open %2: %3").arg(job.command, device, line->errorString());
-        Emit(job, result, out, logTo);
+        Emit(job, result, out, err, logTo);
         return ExitCamera;
     }
     const int verdict = RunEepromJob(job, *line, out, err, &stop, logTo);

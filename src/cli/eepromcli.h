@@ -75,9 +75,6 @@ public:
     virtual void broken() = 0;
 };
 
-// Progress on a terminal for one port: one line redrawn in place.
-ProgressSink *NewTerminalProgress(QTextStream &err);
-
 // Runs the job's operation on one camera. `port` names it in the result and
 // in a kept file's name; `file` is this unit's file (a backup's pattern
 // filled in). Between words it stops once `stop` is set (exit code 5): a

@@ -179,8 +179,9 @@ private:
         ++m_units;
         m_worst = std::max(m_worst, r.exitCode);
         m_s.console.result(m_s.job.json ? QString::fromUtf8(UnitResultJson(r)) : m_port + QStringLiteral(": ") + r.message);
-        if (m_s.log)
-            m_s.log->append(r);
+        QString why;
+        if (m_s.log && !m_s.log->append(r, why))
+            m_s.console.progress(m_port, QStringLiteral("cannot write the log %1: %2").arg(m_s.job.log, why));
     }
 
     // Whether a camera answers on the open line: any good reply, refused or not.
@@ -300,8 +301,10 @@ int RunStation(const EepromJob &job, QTextStream &out, QTextStream &err, const s
             files << file;
         }
     }
-    for (qsizetype k = 0; k < job.ports.size(); ++k)
-        workers.push_back(std::make_unique<PortWorker>(shared, job.ports[k], files.value(k)));
+    // A station without --port serves port 1, as one port does.
+    const QStringList ports = job.ports.isEmpty() ? QStringList{PortDeviceName(1)} : job.ports;
+    for (qsizetype k = 0; k < ports.size(); ++k)
+        workers.push_back(std::make_unique<PortWorker>(shared, ports[k], files.value(k)));
     for (auto &w : workers)
         w->start();
     int worst = ExitOk;

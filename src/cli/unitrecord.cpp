@@ -85,17 +85,23 @@ bool UnitLog::open(const QString &path, QString &why)
     return true;
 }
 
-void UnitLog::append(const UnitResult &result)
+bool UnitLog::append(const UnitResult &result, QString &why)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_file.isOpen())
-        return;
+    if (!m_file.isOpen()) {
+        why = QStringLiteral("it is not open");
+        return false;
+    }
     // One write per line: a line is never split by another port's.
-    m_file.write(UnitResultJson(result) + '\n');
-    m_file.flush();
+    const QByteArray line = UnitResultJson(result) + '\n';
+    if (m_file.write(line) != line.size() || !m_file.flush()) {
+        why = m_file.errorString();
+        return false;
+    }
 #ifdef Q_OS_UNIX
     ::fdatasync(m_file.handle());
 #endif
+    return true;
 }
 
 } // namespace h7q8

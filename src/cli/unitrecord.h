@@ -46,7 +46,8 @@ class UnitLog
 public:
     bool open(const QString &path, QString &why);
     bool isOpen() const { return m_file.isOpen(); }
-    void append(const UnitResult &result);
+    // False, with the reason, when the line could not be written whole.
+    bool append(const UnitResult &result, QString &why);
 
 private:
     QMutex m_mutex;

@@ -3,7 +3,9 @@
 // camera on one port, Ctrl+C, the JSON result and log, restore --keep-before.
 
 #include "cli/eepromcli.h"
+#include "cli/eepromclient.h"
 #include "sim/simtransport.h"
+#include "support/faketransport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <memory>
@@ -501,6 +504,51 @@ private slots:
             for (const Camsim *c : {&good, &other})
                 QCOMPARE(Tool({"verify", file, "--port", c->device}).code, int(ExitOk));
         }
+    }
+
+    // A camera that never answers, named first and given a minute per reply:
+    // the other is served meanwhile, and Ctrl+C ends the wait at once.
+    void deadCameraHoldsNoOtherBack()
+    {
+        const QString file = path("dead.dat");
+        QVERIFY(WriteAll(file, DataFile(Pattern(50))));
+        Camsim silent, good;
+        QVERIFY(silent.start({"--fault", "lost"}));
+        QVERIFY(good.start());
+        Running tool({"restore", file, "--port", silent.device + "," + good.device, "--timeout", "60000", "--retries",
+                      "0"});
+        const QByteArray served = good.device.toUtf8() + ": restore: 1023 words written, camera reset, verified\n";
+        QVERIFY2(tool.waitFor([&] { return tool.out.contains(served); }, 50000), tool.out.constData());
+        QCOMPARE(tool.out, served);
+        QCOMPARE(tool.interrupt(), int(ExitInterrupted));
+        QCOMPARE(tool.out, served + silent.device.toUtf8()
+                               + ": restore interrupted: 0 of 1023 words written, the camera holds part of the file\n");
+        QCOMPARE(Tool({"verify", file, "--port", good.device}).code, int(ExitOk));
+    }
+
+    // The client's wait for a reply ends when the stop is set, not at its time-out.
+    void stopEndsTheWaitForAReply()
+    {
+        test::FakeTransport line; // never answers
+        line.open(QString(), 9600);
+        std::atomic<bool> stop{false};
+        EepromClient::Options options;
+        options.timeoutMs = 60000;
+        options.retries = 5;
+        options.stop = &stop;
+        EepromClient client(line, options);
+        QTimer::singleShot(100, &line, [&] { stop = true; });
+        QElapsedTimer clock;
+        clock.start();
+        QString why;
+        QVERIFY(!client.readWord(0x000, why));
+        QCOMPARE(why, QStringLiteral("interrupted"));
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(client.timeouts(), 0);
+        // The one frame sent, read word 0x000 with camera id 1; nothing more goes out once stopped.
+        QVERIFY(!client.readWord(0x11, why));
+        QCOMPARE(why, QStringLiteral("interrupted"));
+        QCOMPARE(line.writes, QList<QByteArray>{test::Bytes("02 31 0C 00 00 00 00 00 00 00 00 00 00 00 00 01 03 10 98")});
     }
 
     // --wait: a camera served, seen to go, the next one on the same port

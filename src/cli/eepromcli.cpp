@@ -101,6 +101,10 @@ Read ReadWords(EepromClient &client, const std::vector<int> &addresses, std::map
         }
         QString why;
         const auto word = client.readWord(address, why);
+        if (!word && Stopped(stop)) {
+            progress.broken();
+            return Read::Stopped;
+        }
         if (!word) {
             progress.broken();
             error = QStringLiteral("reading the word at %1: %2").arg(Hex3(address), why);
@@ -231,8 +235,7 @@ bool LoadRecords(const QString &path, std::vector<DataRecord> &records, DataReco
     constexpr qint64 MOST = 1025 * 32;
     if (file.size() > MOST) {
         r.message = QStringLiteral("%1 refused: %2 is not a camera data file: it is %3 bytes long; nothing sent")
-                        .arg(what, path)
-                        .arg(file.size());
+                        .arg(what, path, QString::number(file.size()));
         return false;
     }
     const QByteArray bytes = file.read(MOST + 1);
@@ -253,7 +256,7 @@ QString KeptFileName(const QString &directory, const QString &port, const QDateT
         QFileInfo(port).fileName(), time.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
     QString name = base + QStringLiteral(".dat");
     for (int n = 2; QFileInfo::exists(name); ++n)
-        name = QStringLiteral("%1-%2.dat").arg(base).arg(n);
+        name = QStringLiteral("%1-%2.dat").arg(base, QString::number(n));
     return name;
 }
 
@@ -292,18 +295,23 @@ int Restore(const EepromJob &job, EepromClient &client, const QString &port, Uni
     const QString kept = r.keptFile.isEmpty() ? QString() : QStringLiteral("; what it held is in %1").arg(r.keptFile);
     progress.begin(QStringLiteral("restore"), int(records.size()));
     int done = 0;
+    auto interrupted = [&] {
+        progress.broken();
+        r.words = done;
+        r.message = QStringLiteral("restore interrupted: %1 of %2 words written, the camera holds part of the file%3")
+                        .arg(done)
+                        .arg(records.size())
+                        .arg(kept);
+        return ExitInterrupted;
+    };
     for (const DataRecord &record : records) {
-        if (Stopped(stop)) {
-            progress.broken();
-            r.words = done;
-            r.message = QStringLiteral("restore interrupted: %1 of %2 words written, the camera holds part of the file%3")
-                            .arg(done)
-                            .arg(records.size())
-                            .arg(kept);
-            return ExitInterrupted;
-        }
+        if (Stopped(stop))
+            return interrupted();
         QString why;
-        if (!client.sendRecord(record.bytes, why)) {
+        const bool sent = client.sendRecord(record.bytes, why);
+        if (!sent && Stopped(stop))
+            return interrupted();
+        if (!sent) {
             progress.broken();
             r.words = done;
             r.message = QStringLiteral("restore failed: writing the word at %1: %2%3")
@@ -616,7 +624,9 @@ int RunEepromJob(const EepromJob &job, Transport &line, QTextStream &out, QTextS
             result.message = QStringLiteral("backup refused: %1").arg(error);
         }
     }
-    EepromClient client(line, job.client);
+    EepromClient::Options options = job.client;
+    options.stop = stop;
+    EepromClient client(line, options);
     if (!file.isEmpty()) {
         TerminalProgress progress(err);
         result = RunEepromUnit(job, client, port, file, progress, stop);

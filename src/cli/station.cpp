@@ -164,7 +164,9 @@ private:
                 return r;
             }
         }
-        EepromClient client(line, m_s.job.client);
+        EepromClient::Options options = m_s.job.client;
+        options.stop = &m_s.stop;
+        EepromClient client(line, options);
         LineProgress progress(m_s.console, m_port);
         UnitResult r = RunEepromUnit(m_s.job, client, m_port, file, progress, &m_s.stop);
         r.stableName = identity.byId;
@@ -190,6 +192,7 @@ private:
         EepromClient::Options options = m_s.job.client;
         options.retries = 0;
         options.timeoutMs = std::min(options.timeoutMs, 1000);
+        options.stop = &m_s.stop;
         EepromClient client(line, options);
         QString why;
         client.readWord(0, why);

@@ -22,7 +22,6 @@ QString ToolUsage()
     return QStringLiteral(
         "Usage: h7q8tool [options]\n"
         "       h7q8tool backup|restore|verify FILE [options]   (see h7q8tool backup --help)\n"
-        "         several --port at once, --wait as a station, --json, --log FILE\n"
         "H7Q8 camera adjustment and service tool.\n"
         "\n"
         "Options:\n"

@@ -116,7 +116,6 @@ public:
     {
     }
     int worst() const { return m_worst; }
-    int units() const { return m_units; }
 
 protected:
     void run() override

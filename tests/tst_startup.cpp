@@ -169,7 +169,7 @@ private slots:
             QVERIFY2(ToolUsage().contains(QLatin1String(option)), option);
         QVERIFY2(ToolUsage().contains(QStringLiteral(
                      "Exit codes of backup, restore and verify: 0 success, 1 camera or line error,\n"
-                     "2 usage error, 3 bad file, 4 verify mismatch.\n")),
+                     "2 usage error, 3 bad file, 4 verify mismatch, 5 interrupted.\n")),
                  qPrintable(ToolUsage()));
     }
 };

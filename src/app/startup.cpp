@@ -35,7 +35,7 @@ QString ToolUsage()
         "  --version       show the version\n"
         "\n"
         "Exit codes of backup, restore and verify: 0 success, 1 camera or line error,\n"
-        "2 usage error, 3 bad file, 4 verify mismatch.\n");
+        "2 usage error, 3 bad file, 4 verify mismatch, 5 interrupted.\n");
 }
 
 QString ToolVersion()

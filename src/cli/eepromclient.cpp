@@ -10,6 +10,10 @@
 
 namespace h7q8 {
 
+namespace {
+constexpr qint64 STOP_LOOK_MS = 100;
+}
+
 EepromClient::EepromClient(Transport &line, Options options, QObject *parent)
     : QObject(parent), m_line(line), m_options(options)
 {
@@ -53,9 +57,15 @@ EepromClient::Wait EepromClient::waitForReply(std::span<const std::uint8_t> sent
         }
         if (m_lost)
             return Wait::LineLost;
+        if (stopped())
+            return Wait::Stopped;
         if (deadline.hasExpired())
             return Wait::TimedOut;
-        alarm.start(int(std::max<qint64>(1, deadline.remainingTime())));
+        // A stop is looked for a few times a second; nothing else wakes this loop for it.
+        qint64 wake = std::max<qint64>(1, deadline.remainingTime());
+        if (m_options.stop)
+            wake = std::min<qint64>(wake, STOP_LOOK_MS);
+        alarm.start(int(wake));
         loop.exec();
     }
 }
@@ -75,6 +85,10 @@ std::optional<EepromClient::Reply> EepromClient::transact(std::span<const std::u
 {
     const QByteArray wire = frame(bytes);
     for (int attempt = 0; attempt <= m_options.retries; ++attempt) {
+        if (stopped()) {
+            error = QStringLiteral("interrupted");
+            return std::nullopt;
+        }
         if (m_lost || !m_line.isOpen()) {
             error = QStringLiteral("the line to the camera was lost: %1").arg(m_lostReason);
             return std::nullopt;
@@ -88,6 +102,7 @@ std::optional<EepromClient::Reply> EepromClient::transact(std::span<const std::u
         Reply reply{};
         switch (waitForReply(bytes, match, reply)) {
         case Wait::Reply:
+            ++m_replies;
             if (reply[1] != ACCEPTED) {
                 error = QStringLiteral("the camera refused the command (status 0x%1)")
                             .arg(HexByteText(reply[1]));
@@ -96,6 +111,9 @@ std::optional<EepromClient::Reply> EepromClient::transact(std::span<const std::u
             return reply;
         case Wait::LineLost:
             error = QStringLiteral("the line to the camera was lost: %1").arg(m_lostReason);
+            return std::nullopt;
+        case Wait::Stopped:
+            error = QStringLiteral("interrupted");
             return std::nullopt;
         case Wait::TimedOut:
             ++m_timeouts;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +28,9 @@ public:
         std::uint8_t cameraId = 1;
         int timeoutMs = 1000;
         int retries = 3; // further tries after the first
+        // Once this is set (Ctrl+C), a command waiting for its reply fails at
+        // once instead of at its time-out, and no further command is sent.
+        const std::atomic<bool> *stop = nullptr;
     };
 
     EepromClient(Transport &line, Options options, QObject *parent = nullptr);
@@ -50,10 +54,13 @@ public:
     bool sendReset(std::span<const std::uint8_t, 15> record, QString &error);
 
     int timeouts() const { return m_timeouts; }
+    // Good replies received, accepted or refused: the camera is there and answers.
+    int replies() const { return m_replies; }
 
 private:
     QByteArray frame(std::span<const std::uint8_t> bytes) const;
-    enum class Wait { Reply, TimedOut, LineLost };
+    enum class Wait { Reply, TimedOut, LineLost, Stopped };
+    bool stopped() const { return m_options.stop && m_options.stop->load(); }
     Wait waitForReply(std::span<const std::uint8_t> sent, int match, Reply &reply);
     void onBytes(const QByteArray &bytes);
 
@@ -64,6 +71,7 @@ private:
     bool m_lost = false;
     QString m_lostReason;
     int m_timeouts = 0;
+    int m_replies = 0;
 };
 
 } // namespace h7q8

@@ -387,7 +387,7 @@ QString EepromUsage()
         "backup's FILE may name {port} (the device's last name), {serial} (the USB\n"
         "adapter's serial number) and {time} (UTC start, yyyyMMdd-HHmmss); with several\n"
         "ports it must name {port} or {serial}, so no two cameras share a file.\n"
-        "With several ports or --wait, progress is one line per port and step on\n"
+        "With several ports or --wait, progress is one line per port at each tenth on\n"
         "standard error and the result one line per camera, \"PORT: result\", on standard\n"
         "output; the exit code is the highest of them.\n"
         "\n"

@@ -1,5 +1,7 @@
 #include "eepromcli.h"
 
+#include "lineoptions.h"
+
 #include "station.h"
 
 #include "../link/portinfo.h"
@@ -405,20 +407,15 @@ EepromJob ParseEepromJob(const QStringList &arguments)
 {
     EepromJob job;
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("device"));
-    const QCommandLineOption simulate(QStringLiteral("simulate"));
-    const QCommandLineOption id(QStringLiteral("id"), QString(), QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"), QString(), QStringLiteral("ms"), QStringLiteral("1000"));
-    const QCommandLineOption retries(QStringLiteral("retries"), QString(), QStringLiteral("n"), QStringLiteral("3"));
+    const LineOptions line;
+    line.addTo(parser);
     const QCommandLineOption force(QStringLiteral("force"));
     const QCommandLineOption noVerify(QStringLiteral("no-verify"));
     const QCommandLineOption wait(QStringLiteral("wait"));
-    const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("file"));
     const QCommandLineOption keepBefore(QStringLiteral("keep-before"), QString(), QStringLiteral("dir"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({port, simulate, id, timeout, retries, force, noVerify, wait, json, log, keepBefore, help});
+    parser.addOptions({force, noVerify, wait, log, keepBefore});
+    const QCommandLineOption &port = line.port, &simulate = line.simulate, &json = line.json, &help = line.help;
     if (!parser.parse(arguments)) {
         job.error = parser.errorText();
         return job;
@@ -453,22 +450,7 @@ EepromJob ParseEepromJob(const QStringList &arguments)
         }
     }
     job.device = job.ports.value(0);
-    auto number = [&](const QCommandLineOption &option, int lowest, int highest, int &into) {
-        bool ok = false;
-        const int value = parser.value(option).toInt(&ok);
-        if (!ok || value < lowest || value > highest)
-            job.error = QStringLiteral("--%1 takes a number from %2 to %3")
-                            .arg(option.names().constFirst())
-                            .arg(lowest)
-                            .arg(highest);
-        else
-            into = value;
-    };
-    int cameraId = 1;
-    number(id, 0, 255, cameraId);
-    job.client.cameraId = std::uint8_t(cameraId);
-    number(timeout, 1, 600000, job.client.timeoutMs);
-    number(retries, 0, 100, job.client.retries);
+    line.readClient(parser, job.client, job.error);
     if (job.simulate && !job.ports.isEmpty())
         job.error = QStringLiteral("--port and --simulate exclude each other");
     if (job.simulate && job.wait)

@@ -5,6 +5,7 @@
 #include "../link/serialtransport.h"
 #include "../link/transport.h"
 #include "../settings/settings.h"
+#include "lineoptions.h"
 #include "profilecli.h"
 #include "settingsclient.h"
 #include "sim/simtransport.h"
@@ -399,19 +400,14 @@ SettingsJob ParseSettingsJob(const QStringList &arguments)
 {
     SettingsJob job;
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("device"));
-    const QCommandLineOption simulate(QStringLiteral("simulate"));
-    const QCommandLineOption id(QStringLiteral("id"), QString(), QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"), QString(), QStringLiteral("ms"), QStringLiteral("1000"));
-    const QCommandLineOption retries(QStringLiteral("retries"), QString(), QStringLiteral("n"), QStringLiteral("3"));
-    const QCommandLineOption json(QStringLiteral("json"));
+    const LineOptions line;
+    line.addTo(parser);
     const QCommandLineOption noVerify(QStringLiteral("no-verify"));
     const QCommandLineOption force(QStringLiteral("force"));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"));
     const QCommandLineOption include(QStringLiteral("include"), QString(), QStringLiteral("groups"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({port, simulate, id, timeout, retries, json, noVerify, force, dryRun, include, help});
+    parser.addOptions({noVerify, force, dryRun, include});
+    const QCommandLineOption &port = line.port, &simulate = line.simulate, &json = line.json, &help = line.help;
     if (arguments.size() > 1)
         job.command = arguments.at(1);
     if (!parser.parse(arguments)) {
@@ -440,22 +436,7 @@ SettingsJob ParseSettingsJob(const QStringList &arguments)
         if (job.device.trimmed().isEmpty())
             job.error = QStringLiteral("--port needs a device");
     }
-    auto number = [&](const QCommandLineOption &option, int lowest, int highest, int &into) {
-        bool ok = false;
-        const int value = parser.value(option).toInt(&ok);
-        if (!ok || value < lowest || value > highest)
-            job.error = QStringLiteral("--%1 takes a number from %2 to %3")
-                            .arg(option.names().constFirst())
-                            .arg(lowest)
-                            .arg(highest);
-        else
-            into = value;
-    };
-    int cameraId = 1;
-    number(id, 0, 255, cameraId);
-    job.client.cameraId = std::uint8_t(cameraId);
-    number(timeout, 1, 600000, job.client.timeoutMs);
-    number(retries, 0, 100, job.client.retries);
+    line.readClient(parser, job.client, job.error);
     if (job.simulate && !job.device.isEmpty())
         job.error = QStringLiteral("--port and --simulate exclude each other");
     const bool isProfile = job.command == QLatin1String("profile");

@@ -9,6 +9,7 @@
 #include "support/fixture.h"
 #include "sim/cameramodel.h"
 #include "sim/simtransport.h"
+#include "support/cliharness.h"
 #include "support/faketransport.h"
 
 #include <QElapsedTimer>
@@ -89,10 +90,7 @@ template <class Words> QByteArray ExpectedFile(const Words &words)
     return file + Line(END);
 }
 
-struct Run {
-    int code = -1;
-    QString out, err;
-};
+using Run = test::ToolRun;
 
 Run RunJob(const QStringList &words, Transport &line)
 {
@@ -106,74 +104,6 @@ Run RunJob(const QStringList &words, Transport &line)
     line.open(QStringLiteral("test"), 9600);
     QTextStream out(&run.out), err(&run.err);
     run.code = RunEepromJob(job, line, out, err);
-    return run;
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// The environment of a child with no display at all: what a script on a
-// headless bench has.
-QProcessEnvironment Headless()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(QString::fromLatin1(name));
-    return env;
-}
-
-// h7q8-camsim on its pseudo-terminal, unpaced: the real serial path without
-// 40 s of wire time per copy.
-struct Camsim {
-    QProcess process;
-    QString device;
-
-    bool start(const QStringList &options)
-    {
-        process.setProcessEnvironment(Headless());
-        process.start(qEnvironmentVariable("H7Q8_CAMSIM"), QStringList{"--us-per-byte", "0"} + options);
-        if (!process.waitForStarted(5000))
-            return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (!process.canReadLine() && clock.elapsed() < 5000)
-            process.waitForReadyRead(100);
-        device = QString::fromLocal8Bit(process.readLine()).trimmed();
-        return !device.isEmpty();
-    }
-    ~Camsim()
-    {
-        process.terminate();
-        if (!process.waitForFinished(3000))
-            process.kill();
-    }
-};
-
-// The installed tool as a script runs it, with no display.
-Run Tool(const QStringList &words)
-{
-    Run run;
-    QProcess p;
-    p.setProcessEnvironment(Headless());
-    p.start(qEnvironmentVariable("H7Q8_TOOL"), words);
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return run; // code -1: it hung
-    }
-    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(p.readAllStandardError());
     return run;
 }
 
@@ -265,7 +195,7 @@ private slots:
         Run backup = RunJob({"backup", file}, source);
         QCOMPARE(backup.code, int(ExitOk));
         QCOMPARE(source.commands, 1024); // every word, 0x3FF included
-        const QByteArray bytes = ReadAll(file);
+        const QByteArray bytes = test::ReadAll(file);
         QCOMPARE(bytes.size(), 32768);
         QCOMPARE(bytes, ExpectedFile(source.model.eeprom));
 
@@ -311,15 +241,15 @@ private slots:
         camera.model.eeprom = line->model().eeprom;
         const QString cliFile = path("cli.dat");
         QCOMPARE(RunJob({"backup", cliFile}, camera).code, int(ExitOk));
-        const QByteArray fromWindow = ReadAll(windowFile);
+        const QByteArray fromWindow = test::ReadAll(windowFile);
         QCOMPARE(fromWindow.size(), 32768);
-        QCOMPARE(ReadAll(cliFile), fromWindow);
+        QCOMPARE(test::ReadAll(cliFile), fromWindow);
     }
 
     void malformedFileSendsNothing()
     {
         const QString file = path("bad.dat");
-        WriteAll(file, Line("210C00101234000000000000000000") + QByteArray("210C0011\r\n") + Line(END));
+        QVERIFY(test::WriteAll(file, Line("210C00101234000000000000000000") + QByteArray("210C0011\r\n") + Line(END)));
         for (const char *command : {"restore", "verify"}) {
             test::FakeTransport line;
             Run run = RunJob({command, file}, line);
@@ -333,7 +263,7 @@ private slots:
 
         // A huge file is refused by its size, not read whole.
         const QString huge = path("huge.dat");
-        WriteAll(huge, QByteArray(4 << 20, '0'));
+        QVERIFY(test::WriteAll(huge, QByteArray(4 << 20, '0')));
         Run run = RunJob({"restore", huge}, line);
         QCOMPARE(run.code, int(ExitBadFile));
         QVERIFY2(run.out.contains("bytes long"), qPrintable(run.out));
@@ -343,14 +273,14 @@ private slots:
     void existingFileKeptWithoutForce()
     {
         const QString file = path("kept.dat");
-        WriteAll(file, "precious");
+        QVERIFY(test::WriteAll(file, "precious"));
         LossyCamera camera;
         Run run = RunJob({"backup", file}, camera);
         QCOMPARE(run.code, int(ExitUsage));
         QCOMPARE(camera.commands, 0);
-        QCOMPARE(ReadAll(file), QByteArray("precious"));
+        QCOMPARE(test::ReadAll(file), QByteArray("precious"));
         QCOMPARE(RunJob({"backup", file, "--force"}, camera).code, int(ExitOk));
-        QCOMPARE(ReadAll(file).size(), 32768);
+        QCOMPARE(test::ReadAll(file).size(), 32768);
     }
 
     void lostRepliesAreAskedForAgain()
@@ -362,7 +292,7 @@ private slots:
         Run run = RunJob({"backup", file, "--timeout", "20"}, camera);
         QCOMPARE(run.code, int(ExitOk));
         QVERIFY2(run.err.contains("asked for again"), qPrintable(run.err));
-        QCOMPARE(ReadAll(file), ExpectedFile(camera.model.eeprom));
+        QCOMPARE(test::ReadAll(file), ExpectedFile(camera.model.eeprom));
     }
 
     void noReplyAtAllFailsCleanly()
@@ -382,7 +312,7 @@ private slots:
         LossyCamera camera;
         camera.model.faults.errorReplies = true;
         const QString file = path("refused.dat");
-        WriteAll(file, Line("210C00101234000000000000000000") + Line(END));
+        QVERIFY(test::WriteAll(file, Line("210C00101234000000000000000000") + Line(END)));
         Run run = RunJob({"restore", file}, camera);
         QCOMPARE(run.code, int(ExitCamera));
         QCOMPARE(camera.commands, 1);
@@ -422,7 +352,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, out);
         const QString file = path("reset.dat");
-        WriteAll(file, Line("210C00101234000000000000000000") + Line(END));
+        QVERIFY(test::WriteAll(file, Line("210C00101234000000000000000000") + Line(END)));
         LossyCamera camera;
         camera.answerResets = answered;
         camera.onReset = LossyCamera::OnReset(onReset);
@@ -469,7 +399,7 @@ private slots:
         QFETCH(QByteArray, wordFrame);
         QFETCH(QByteArray, endFrame);
         const QString file = path("own.dat");
-        WriteAll(file, Line("210C00101234000000000000000099") + endLine);
+        QVERIFY(test::WriteAll(file, Line("210C00101234000000000000000099") + endLine));
         LossyCamera camera;
         const Run run = RunJob({"restore", file, "--id", id, "--no-verify"}, camera);
         QCOMPARE(run.code, int(ExitOk));
@@ -479,14 +409,14 @@ private slots:
     // The real serial path: the command-line tool against h7q8-camsim on a pty.
     void overPseudoTerminal()
     {
-        Camsim camsim;
+        test::Camsim camsim;
         QVERIFY(camsim.start({}));
         const QString file = path("pty.dat");
         const QStringList port{"--port", camsim.device, "--timeout", "2000"};
-        QCOMPARE(Tool(QStringList{"backup", file} + port).code, int(ExitOk));
-        QCOMPARE(ReadAll(file).size(), 32768);
-        QCOMPARE(Tool(QStringList{"verify", file} + port).code, int(ExitOk));
-        QCOMPARE(Tool(QStringList{"backup", file} + port).code, int(ExitUsage)); // kept without --force
+        QCOMPARE(test::RunTool(QStringList{"backup", file} + port).code, int(ExitOk));
+        QCOMPARE(test::ReadAll(file).size(), 32768);
+        QCOMPARE(test::RunTool(QStringList{"verify", file} + port).code, int(ExitOk));
+        QCOMPARE(test::RunTool(QStringList{"backup", file} + port).code, int(ExitUsage)); // kept without --force
     }
 
     void restoreOverPseudoTerminal()
@@ -496,24 +426,24 @@ private slots:
         for (int a = 0; a < 0x400; ++a)
             words[std::size_t(a)] = std::uint16_t(a * 0x1D3 ^ 0xC33C);
         const QString file = path("pty-restore.dat");
-        WriteAll(file, ExpectedFile(words));
+        QVERIFY(test::WriteAll(file, ExpectedFile(words)));
 
-        Camsim camsim;
+        test::Camsim camsim;
         QVERIFY(camsim.start({}));
         const QStringList port{"--port", camsim.device, "--timeout", "2000"};
-        const Run before = Tool(QStringList{"verify", file} + port);
+        const Run before = test::RunTool(QStringList{"verify", file} + port);
         QCOMPARE(before.code, int(ExitMismatch));
-        const Run restore = Tool(QStringList{"restore", file} + port);
+        const Run restore = test::RunTool(QStringList{"restore", file} + port);
         QCOMPARE(restore.code, int(ExitOk));
         QCOMPARE(restore.out, QStringLiteral("restore: 1023 words written, camera reset, verified\n"));
         QVERIFY2(!restore.err.contains("asked for again"), qPrintable(restore.err));
-        const Run verify = Tool(QStringList{"verify", file} + port);
+        const Run verify = test::RunTool(QStringList{"verify", file} + port);
         QCOMPARE(verify.code, int(ExitOk));
         QCOMPARE(verify.out, QStringLiteral("verify: 1023 words equal to %1\n").arg(file));
         // And the camera's copy is that file, byte for byte.
         const QString copy = path("pty-restored.dat");
-        QCOMPARE(Tool(QStringList{"backup", copy} + port).code, int(ExitOk));
-        QCOMPARE(ReadAll(copy), ReadAll(file));
+        QCOMPARE(test::RunTool(QStringList{"backup", copy} + port).code, int(ExitOk));
+        QCOMPARE(test::ReadAll(copy), test::ReadAll(file));
     }
 
     // A camera that never answers: each command fails after its tries, with
@@ -536,12 +466,12 @@ private slots:
         if (command == QLatin1String("backup"))
             QFile::remove(file);
         else
-            WriteAll(file, ExpectedFile(std::array<std::uint16_t, 0x400>{}));
-        Camsim camsim;
+            QVERIFY(test::WriteAll(file, ExpectedFile(std::array<std::uint16_t, 0x400>{})));
+        test::Camsim camsim;
         QVERIFY(camsim.start({"--fault", "lost"}));
         QElapsedTimer clock;
         clock.start();
-        const Run run = Tool({command, file, "--port", camsim.device, "--timeout", "100", "--retries", "2"});
+        const Run run = test::RunTool({command, file, "--port", camsim.device, "--timeout", "100", "--retries", "2"});
         QCOMPARE(run.code, int(ExitCamera));
         QCOMPARE(run.out, out.contains("%1") ? out.arg(file) : out);
         QVERIFY2(run.err.contains("3 replies did not come in time and were asked for again"), qPrintable(run.err));

@@ -4,7 +4,7 @@
 #include "app/mainwindow.h"
 #include "link/serialtransport.h"
 #include "sim/cameramodel.h"
-#include "support/modelline.h"
+#include "support/cliharness.h"
 #include "support/testpty.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"

@@ -7,7 +7,7 @@
 #include "defects/defectwords.h"
 #include "service/camerafile.h"
 #include "sim/easy2camera.h"
-#include "support/modelline.h"
+#include "support/cliharness.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -20,19 +20,6 @@ using namespace h7q8;
 using namespace h7q8::test;
 
 namespace {
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // The commands written whose class is a write (0x21).
 QStringList Writes(const ModelLine &line, int n)
@@ -143,7 +130,7 @@ private slots:
     void unknownKeyWarnsOutOfRangeRefusesAll()
     {
         const QByteArray head = "[profile]\nformat = 1\nmodel = H7Q8\n[settings]\n";
-        WriteAll(path("unknown.profile"), head + "agc = 6\nsharpness = 3\n");
+        QVERIFY(WriteAll(path("unknown.profile"), head + "agc = 6\nsharpness = 3\n"));
         ModelLine line;
         const ToolRun warned = RunSettings({"profile", "apply", path("unknown.profile")}, line);
         QCOMPARE(warned.code, 0);
@@ -151,7 +138,7 @@ private slots:
                  qPrintable(warned.err));
         QCOMPARE(line.model.agc, 6);
 
-        WriteAll(path("range.profile"), head + "agc = 6\nsens = 12\n");
+        QVERIFY(WriteAll(path("range.profile"), head + "agc = 6\nsens = 12\n"));
         ModelLine untouched;
         const ToolRun refused = RunSettings({"profile", "apply", path("range.profile")}, untouched);
         QCOMPARE(refused.code, 3);
@@ -165,7 +152,7 @@ private slots:
 
     void saveKeepsAnExistingFileAndTakesGroups()
     {
-        WriteAll(path("kept.profile"), "precious");
+        QVERIFY(WriteAll(path("kept.profile"), "precious"));
         ModelLine line;
         const ToolRun refused = RunSettings({"profile", "save", path("kept.profile")}, line);
         QCOMPARE(refused.code, 2);
@@ -202,8 +189,8 @@ private slots:
         b[0x00C0] = 0x1234;
         b[0x00DD] = 0x0001;
         b[0x0200] = 0xBEEF;
-        WriteAll(path("a.dat"), camerafile::FormatCameraFile(a));
-        WriteAll(path("b.dat"), camerafile::FormatCameraFile(b));
+        QVERIFY(WriteAll(path("a.dat"), camerafile::FormatCameraFile(a)));
+        QVERIFY(WriteAll(path("b.dat"), camerafile::FormatCameraFile(b)));
         ModelLine unused;
         const ToolRun run = RunSettings({"diff", path("a.dat"), path("b.dat")}, unused);
         QCOMPARE(run.code, 4);
@@ -212,7 +199,7 @@ private slots:
                                          "0x200  0200  BEEF\n"
                                          "3 of 1023 words differ\n"));
         QCOMPARE(RunSettings({"diff", path("a.dat"), path("a.dat")}, unused).code, 0);
-        WriteAll(path("bad.dat"), "not a camera file\r\n");
+        QVERIFY(WriteAll(path("bad.dat"), "not a camera file\r\n"));
         QCOMPARE(RunSettings({"diff", path("a.dat"), path("bad.dat")}, unused).code, 3);
         QCOMPARE(unused.commands, 0);
         QCOMPARE(EepromWordName(0x00BF), QString());
@@ -225,7 +212,7 @@ private slots:
         camerafile::Words words{};
         for (int k = 0; k < camerafile::WORDS; ++k)
             words[std::size_t(k)] = line.model.eeprom[std::size_t(k)];
-        WriteAll(path("same.dat"), camerafile::FormatCameraFile(words));
+        QVERIFY(WriteAll(path("same.dat"), camerafile::FormatCameraFile(words)));
         const ToolRun same = RunSettings({"diff", path("same.dat"), "camera", "--json"}, line);
         QCOMPARE(same.code, 0);
         QCOMPARE(Json(same.out)[QStringLiteral("words")].toInt(), 1023);

@@ -5,7 +5,7 @@
 #include "cli/settingscli.h"
 #include "link/portinfo.h"
 #include "sim/easy2camera.h"
-#include "support/modelline.h"
+#include "support/cliharness.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -7,6 +7,8 @@
 #include "sim/simtransport.h"
 #include "support/faketransport.h"
 
+#include "support/cliharness.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,18 +51,6 @@ Words Pattern(unsigned seed)
     return w;
 }
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 QString Sha256(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -82,68 +72,11 @@ QStringList Lines(const QString &text)
     return lines;
 }
 
-QProcessEnvironment Headless()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(QString::fromLatin1(name));
-    return env;
-}
-
-// h7q8-camsim on its pseudo-terminal; unpaced unless a pace is given.
-struct Camsim {
-    QProcess process;
-    QString device;
-
-    bool start(const QStringList &options = {}, bool paced = false, const QString &errFile = QString())
-    {
-        process.setProcessEnvironment(Headless());
-        if (!errFile.isEmpty())
-            process.setStandardErrorFile(errFile);
-        process.start(qEnvironmentVariable("H7Q8_CAMSIM"),
-                      (paced ? QStringList{} : QStringList{"--us-per-byte", "0"}) + options);
-        if (!process.waitForStarted(5000))
-            return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (!process.canReadLine() && clock.elapsed() < 10000)
-            process.waitForReadyRead(100);
-        device = QString::fromLocal8Bit(process.readLine()).trimmed();
-        return !device.isEmpty();
-    }
-    void stop()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000))
-            process.kill();
-        process.waitForFinished(5000);
-    }
-    ~Camsim() { stop(); }
-};
-
-struct Run {
-    int code = -1;
-    QString out, err;
-};
-
-Run Tool(const QStringList &words)
-{
-    Run run;
-    QProcess p;
-    p.setProcessEnvironment(Headless());
-    p.start(qEnvironmentVariable("H7Q8_TOOL"), words);
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished();
-        return run; // code -1: it hung
-    }
-    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return run;
-}
+using Run = test::ToolRun;
+using test::Camsim;
+using test::Headless;
+using test::ReadAll;
+using test::WriteAll;
 
 // The tool left running (a station, or one to interrupt), its output gathered as it comes.
 struct Running {
@@ -255,7 +188,7 @@ private slots:
 
     void helpShowsSeveralPortsAndTheStation()
     {
-        const Run run = Tool({"backup", "--help"});
+        const Run run = test::RunTool({"backup", "--help"});
         QCOMPARE(run.code, int(ExitOk));
         for (const char *text : {"comma list", "--wait", "--json", "--log FILE", "--keep-before DIR", "{port}",
                                  "{serial}", "{time}", "h7q8tool backup cam-{port}.dat --port /dev/ttyUSB0,/dev/ttyUSB1",
@@ -268,7 +201,7 @@ private slots:
     {
         const QString file = path("log-source.dat");
         QVERIFY(WriteAll(file, DataFile(Pattern(5))));
-        const Run run = Tool({"verify", file, "--simulate", "--log", path("no/such/dir/station.jsonl")});
+        const Run run = test::RunTool({"verify", file, "--simulate", "--log", path("no/such/dir/station.jsonl")});
         QCOMPARE(run.code, int(ExitBadFile));
         QVERIFY2(run.err.startsWith("h7q8tool: cannot open the log " + path("no/such/dir/station.jsonl") + ": "),
                  qPrintable(run.err));
@@ -401,11 +334,11 @@ private slots:
             // Each camera made to hold words of its own.
             const QString own = path(QStringLiteral("own-%1.dat").arg(k));
             QVERIFY(WriteAll(own, DataFile(Pattern(10 + unsigned(k)))));
-            QCOMPARE(Tool({"restore", own, "--port", cams[k].device, "--no-verify", "--timeout", "3000"}).code,
+            QCOMPARE(test::RunTool({"restore", own, "--port", cams[k].device, "--no-verify", "--timeout", "3000"}).code,
                      int(ExitOk));
         }
         const QString pattern = path("three-{port}.dat");
-        const Run run = Tool({"backup", pattern, "--port", devices[0] + "," + devices[1], "--port", devices[2],
+        const Run run = test::RunTool({"backup", pattern, "--port", devices[0] + "," + devices[1], "--port", devices[2],
                               "--timeout", "3000"});
         QCOMPARE(run.code, int(ExitOk));
         QStringList expected;
@@ -420,14 +353,14 @@ private slots:
         }
         for (int k = 0; k < 3; ++k) {
             const QString one = path(QStringLiteral("one-%1.dat").arg(k));
-            QCOMPARE(Tool({"backup", one, "--port", devices[k], "--timeout", "3000"}).code, int(ExitOk));
+            QCOMPARE(test::RunTool({"backup", one, "--port", devices[k], "--timeout", "3000"}).code, int(ExitOk));
             const QByteArray fromThree = ReadAll(path("three-" + Base(devices[k]) + ".dat"));
             QCOMPARE(fromThree.size(), 32768);
             QCOMPARE(fromThree, ReadAll(one));
             QCOMPARE(fromThree.left(0x3FF * 32), DataFile(Pattern(10 + unsigned(k))).left(0x3FF * 32));
         }
         // Once more into the same names: every file is kept, as for one port.
-        const Run again = Tool({"backup", pattern, "--port", devices.join(','), "--timeout", "3000"});
+        const Run again = test::RunTool({"backup", pattern, "--port", devices.join(','), "--timeout", "3000"});
         QCOMPARE(again.code, int(ExitUsage));
         QCOMPARE(Lines(again.out).size(), 3);
         QVERIFY2(again.out.contains("exists (give --force to replace it)"), qPrintable(again.out));
@@ -456,15 +389,15 @@ private slots:
         QVERIFY(silent.start({"--fault", "lost"}));
         if (command == QLatin1String("verify")) {
             // good holds the file; other differs in two words.
-            QCOMPARE(Tool({"restore", file, "--port", good.device}).code, int(ExitOk));
+            QCOMPARE(test::RunTool({"restore", file, "--port", good.device}).code, int(ExitOk));
             Words near = words;
             near[0x155] ^= 0x8000;
             near[0x3F0] ^= 0x0001;
             const QString nearFile = path("near.dat");
             QVERIFY(WriteAll(nearFile, DataFile(near)));
-            QCOMPARE(Tool({"restore", nearFile, "--port", other.device}).code, int(ExitOk));
+            QCOMPARE(test::RunTool({"restore", nearFile, "--port", other.device}).code, int(ExitOk));
         }
-        const Run run = Tool({command, file, "--port", good.device, "--port", refusing.device, "--port", silent.device,
+        const Run run = test::RunTool({command, file, "--port", good.device, "--port", refusing.device, "--port", silent.device,
                               "--port", other.device, "--timeout", "300", "--retries", "1", "--json"});
         QCOMPARE(run.code, code);
         const QList<QJsonObject> results = JsonLines(run.out.toUtf8());
@@ -502,7 +435,7 @@ private slots:
         QCOMPARE(byPort[silent.device]["result"].toString(), QStringLiteral("camera error"));
         if (command == QLatin1String("restore")) {
             for (const Camsim *c : {&good, &other})
-                QCOMPARE(Tool({"verify", file, "--port", c->device}).code, int(ExitOk));
+                QCOMPARE(test::RunTool({"verify", file, "--port", c->device}).code, int(ExitOk));
         }
     }
 
@@ -523,7 +456,7 @@ private slots:
         QCOMPARE(tool.interrupt(), int(ExitInterrupted));
         QCOMPARE(tool.out, served + silent.device.toUtf8()
                                + ": restore interrupted: 0 of 1023 words written, the camera holds part of the file\n");
-        QCOMPARE(Tool({"verify", file, "--port", good.device}).code, int(ExitOk));
+        QCOMPARE(test::RunTool({"verify", file, "--port", good.device}).code, int(ExitOk));
     }
 
     // The client's wait for a reply ends when the stop is set, not at its time-out.
@@ -612,7 +545,7 @@ private slots:
         }
         QVERIFY(units[0]["time"].toString() < units[1]["time"].toString());
         // The second camera, fresh when plugged in, holds the file now.
-        QCOMPARE(Tool({"verify", file, "--port", second.device}).code, int(ExitOk));
+        QCOMPARE(test::RunTool({"verify", file, "--port", second.device}).code, int(ExitOk));
     }
 
     // Ctrl+C in the middle: no backup file at all, a restore said to be

@@ -1,8 +1,9 @@
-#include "modelline.h"
+#include "cliharness.h"
 
 #include "cli/settingscli.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTextStream>
 #include <QTimer>
 
@@ -34,25 +35,42 @@ QProcessEnvironment Headless()
     return env;
 }
 
-bool Camsim::start(const QStringList &options)
+bool Camsim::start(const QStringList &options, bool paced, const QString &errFile)
 {
     process.setProcessEnvironment(Headless());
-    process.start(qEnvironmentVariable("H7Q8_CAMSIM"), QStringList{"--us-per-byte", "0"} + options);
+    if (!errFile.isEmpty())
+        process.setStandardErrorFile(errFile);
+    process.start(qEnvironmentVariable("H7Q8_CAMSIM"), (paced ? QStringList{} : QStringList{"--us-per-byte", "0"}) + options);
     if (!process.waitForStarted(5000))
         return false;
     QElapsedTimer clock;
     clock.start();
-    while (!process.canReadLine() && clock.elapsed() < 5000)
+    while (!process.canReadLine() && clock.elapsed() < 10000)
         process.waitForReadyRead(100);
     device = QString::fromLocal8Bit(process.readLine()).trimmed();
     return !device.isEmpty();
 }
 
-Camsim::~Camsim()
+void Camsim::stop()
 {
+    if (process.state() == QProcess::NotRunning)
+        return;
     process.terminate();
-    if (!process.waitForFinished(3000))
+    if (!process.waitForFinished(5000))
         process.kill();
+    process.waitForFinished(5000);
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 ToolRun RunTool(const QStringList &words)
@@ -61,7 +79,7 @@ ToolRun RunTool(const QStringList &words)
     QProcess p;
     p.setProcessEnvironment(Headless());
     p.start(qEnvironmentVariable("H7Q8_TOOL"), words);
-    if (!p.waitForFinished(120000)) {
+    if (!p.waitForFinished(180000)) {
         p.kill();
         p.waitForFinished();
         return run;

@@ -43,19 +43,24 @@ private:
 // headless bench has.
 QProcessEnvironment Headless();
 
-// h7q8-camsim on its pseudo-terminal, unpaced.
+// h7q8-camsim on its pseudo-terminal; unpaced unless `paced` (9600 baud) is asked for.
 struct Camsim {
     QProcess process;
     QString device;
-    bool start(const QStringList &options = {});
-    ~Camsim();
+    bool start(const QStringList &options = {}, bool paced = false, const QString &errFile = QString());
+    void stop();
+    ~Camsim() { stop(); }
 };
 
 struct ToolRun {
     int code = -1; // -1: it hung or crashed
     QString out, err;
 };
-// The built tool as a script runs it, with no display.
+// A whole file's bytes, or none; and a file written whole (false when it was not).
+QByteArray ReadAll(const QString &path);
+bool WriteAll(const QString &path, const QByteArray &bytes);
+
+// The built tool as a script runs it, with no display; code -1 when it hung (three minutes).
 ToolRun RunTool(const QStringList &words);
 // A settings command (list, get, set, press, profile, diff) run in-process on `line`;
 // a command line it does not take gives 2 and the reason in `err`.

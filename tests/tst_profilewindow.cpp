@@ -324,6 +324,19 @@ private slots:
         QVERIFY(t.tool.window->Trans_chk());
     }
 
+    // The window closed in the middle of a chain goes away cleanly.
+    void windowClosedMidChain()
+    {
+        ProfileTool t;
+        t.tool.dialogs.fileAnswers << t.path("closed.profile");
+        t.tool.ctl<QAction>("SaveSettings1")->trigger();
+        t.answer();
+        QVERIFY(t.profiles().chain().running());
+        t.tool.window->close();
+        t.tool.window.reset();
+        QVERIFY(!QFile::exists(t.path("closed.profile")));
+    }
+
     // Apply: the preview lists what differs, the rows left checked are
     // written in the interlocks' order, one per reply, and the page on show
     // loads again.

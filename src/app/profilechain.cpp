@@ -47,11 +47,6 @@ ProfileChain::ProfileChain(CameraLink &link, LoadSequencer &seq, QObject *parent
 {
 }
 
-ProfileChain::~ProfileChain()
-{
-    m_seq.release(this);
-}
-
 bool ProfileChain::start(Phase phase)
 {
     if (running() || !m_seq.hold(this))

@@ -31,8 +31,9 @@ public:
         Refused,   // the camera refused a command, or a write could not be formed
     };
 
+    // Lives as long as the window: the window's sequencer is gone before its
+    // children, so the chain never lets go of the line from a destructor.
     ProfileChain(CameraLink &link, LoadSequencer &seq, QObject *parent = nullptr);
-    ~ProfileChain() override;
 
     // Reads `reads` in order into a fresh snapshot; a mask read goes out with
     // the position the position read reported. False when the line is not free.

@@ -8,6 +8,9 @@
 #include "support/fixture.h"
 #include "ui/controls.h"
 
+#include "sim/easy2camera.h"
+#include "sim/simtransport.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -218,6 +221,58 @@ struct ProfileTool {
     }
 };
 
+// The window on a simulated camera answering at once.
+struct SimTool {
+    ScriptedDialogs dialogs;
+    sim::SimTransport *line = new sim::SimTransport;
+    std::unique_ptr<TFH7Q3> window;
+
+    SimTool()
+    {
+        line->setMicrosecondsPerByte(0);
+        window = std::make_unique<TFH7Q3>(line, QStringLiteral("simulated camera"), &dialogs);
+        window->show();
+    }
+    sim::CameraModel &camera() { return line->model(); }
+    sim::Easy2Camera &easy2() { return *camera().part<sim::Easy2Camera>(); }
+    bool quiet()
+    {
+        return window->sequencer().TransferStep == 0 && !window->link().busy()
+               && !window->profiles().chain().running();
+    }
+};
+
+// What the camera reports to the reads of the two loads, asked directly.
+settings::Snapshot Report(sim::CameraModel &camera)
+{
+    settings::Snapshot snapshot;
+    for (const settings::Bytes &read : settings::LoadReads()) {
+        sim::CameraModel::FrameBytes command{};
+        std::copy(read.begin(), read.end(), command.begin() + 1);
+        if (read.size() == 3 && read[1] == 0x57)
+            command[4] = std::uint8_t(*snapshot.position());
+        command[15] = 1;
+        const auto reply = camera.answer(command);
+        settings::Reply r{};
+        std::copy(reply.begin() + 1, reply.end(), r.begin() + 1);
+        snapshot.replies[read] = r;
+    }
+    return snapshot;
+}
+
+QMap<QString, QString> Values(const settings::Snapshot &snapshot, bool inProfile)
+{
+    QMap<QString, QString> values;
+    const auto inside = settings::ProfileSettings({});
+    for (const settings::Setting &s : settings::Table()) {
+        if ((std::find(inside.begin(), inside.end(), &s) != inside.end()) != inProfile)
+            continue;
+        const auto v = settings::Read(s, snapshot);
+        values.insert(s.key, v ? settings::Format(s, *v) : QStringLiteral("<missing>"));
+    }
+    return values;
+}
+
 } // namespace
 
 class TestProfileWindow : public QObject
@@ -335,6 +390,54 @@ private slots:
         t.tool.window->close();
         t.tool.window.reset();
         QVERIFY(!QFile::exists(t.path("closed.profile")));
+    }
+
+    // A look saved from one simulated camera and applied to another from the
+    // menus: afterwards both report the same values for the profile's keys,
+    // and what belongs to the second unit (comm id, title, masks, lens) is as it was.
+    void savedFromOneCameraAppliedToAnother()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("row.profile"));
+        SimTool a, b;
+        QTRY_VERIFY(a.quiet() && b.quiet());
+        a.camera().agc = 7;
+        a.camera().gamma = 1;
+        a.camera().peak = 0; // with BLC on, as the interlock wants
+        a.camera().blc = 1;
+        a.camera().language = 2;
+        a.camera().wbMode = 0;
+        a.camera().markX = 0x0200;
+        a.camera().hGain = 9;
+        a.camera().aes = 1;
+        a.easy2().motionLevel = 6;
+        a.easy2().commId = 4;
+        b.easy2().commId = 9;
+        b.camera().title.fill(0x000B); // "BBBB…"
+        b.easy2().mask(1, 2).hStart = 33;
+        b.camera().zoomTarget = 0x1800;
+        QVERIFY(Values(Report(a.camera()), true) != Values(Report(b.camera()), true));
+        const auto ownBefore = Values(Report(b.camera()), false);
+
+        a.dialogs.fileAnswers << file;
+        a.window->findChild<QAction *>("SaveSettings1")->trigger();
+        QTRY_VERIFY(a.quiet());
+        QVERIFY(QFile::exists(file));
+
+        b.dialogs.fileAnswers << file;
+        b.window->findChild<QAction *>("ApplySettings1")->trigger();
+        QTRY_VERIFY(b.window->findChild<ApplySettingsDialog *>("ApplySettingsDialog"));
+        auto *dialog = b.window->findChild<ApplySettingsDialog *>("ApplySettingsDialog");
+        dialog->findChild<QPushButton *>("ApplyOk")->click();
+        QTRY_VERIFY(dialog->findChild<QPushButton *>("ApplyClose")->isVisible());
+        QTRY_VERIFY(b.quiet());
+        QVERIFY2(dialog->findChild<QLabel *>("ApplyStatus")->text().startsWith(QStringLiteral("Done: ")),
+                 qPrintable(dialog->findChild<QLabel *>("ApplyStatus")->text()));
+
+        QCOMPARE(Values(Report(b.camera()), true), Values(Report(a.camera()), true));
+        QCOMPARE(Values(Report(b.camera()), false), ownBefore);
+        QCOMPARE(b.easy2().commId, std::uint8_t(9));
+        QVERIFY(b.dialogs.messages.isEmpty());
     }
 
     // Apply: the preview lists what differs, the rows left checked are

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -154,7 +155,8 @@ bool ShootApplyPreview(const QDir &out)
         box->click();
     QTest::qWait(300);
     const bool saved = Save(preview->grab(), out.filePath(QStringLiteral("apply-settings.png")));
-    preview->reject();
+    if (auto *cancel = preview->findChild<QPushButton *>(QStringLiteral("ApplyCancel")))
+        cancel->click();
     window.ExitClick();
     return saved;
 }

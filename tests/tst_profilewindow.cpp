@@ -278,6 +278,21 @@ QMap<QString, QString> Values(const settings::Snapshot &snapshot, bool inProfile
 class TestProfileWindow : public QObject
 {
     Q_OBJECT
+
+    // The preview as the boxes stand: all six checked, then two left out.
+    static void dialogCtlCheck(ProfileTool &t)
+    {
+        auto *bar = t.dialogCtl<QProgressBar>("ApplyProgress");
+        QCOMPARE(bar->maximum(), 6);
+        QCOMPARE(t.result("gamma"), QString());
+        t.dialogCtl<QCheckBox>("ApplyRow_gamma")->click();
+        QCOMPARE(t.result("gamma"), QStringLiteral("left out"));
+        QCOMPARE(bar->maximum(), 5);
+        t.dialogCtl<QCheckBox>("ApplyRow_gamma")->click();
+        QCOMPARE(t.result("gamma"), QString());
+        QVERIFY(t.tool.line->writes.size() == APPLY_READS.size()); // nothing sent by the boxes
+    }
+
 private slots:
     void initTestCase() { QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7")); }
 
@@ -464,6 +479,7 @@ private slots:
                                     "WB | white-balance | AWB | ATW"}));
         QVERIFY(t.dialogCtl<QLabel>("ApplyHeading")->text().contains(QStringLiteral("look.profile")));
 
+        dialogCtlCheck(t);
         t.writeFourRows();
         QCOMPARE(t.run(), int(APPLY_WRITES.size()));
         QCOMPARE(t.commands().mid(0, APPLY_WRITES.size()), CommandList(APPLY_WRITES));
@@ -486,12 +502,17 @@ private slots:
         QVERIFY(!t.dialog() || !t.dialog()->isVisible());
     }
 
-    // Cancel in the preview closes it and sends nothing.
+    // Cancel in the preview closes it and sends nothing; with every row left
+    // out there is nothing to write.
     void applyPreviewCancelled()
     {
         ProfileTool t;
         t.openPreview();
         t.tool.line->clearWrites();
+        for (QCheckBox *box : t.dialog()->findChildren<QCheckBox *>())
+            box->click();
+        QVERIFY(!t.dialogCtl<QPushButton>("ApplyOk")->isEnabled());
+        QCOMPARE(t.result("agc"), QStringLiteral("left out"));
         t.dialogCtl<QPushButton>("ApplyCancel")->click();
         QVERIFY(!t.dialog()->isVisible());
         QVERIFY(t.commands().isEmpty());

@@ -73,6 +73,7 @@ ApplySettingsDialog::ApplySettingsDialog(const QString &heading, std::vector<Row
         auto *box = new QCheckBox(m_table);
         box->setObjectName(QStringLiteral("ApplyRow_") + s.key);
         box->setChecked(true);
+        connect(box, &QCheckBox::toggled, this, [this] { showChosen(); });
         box->setToolTip(QStringLiteral("Uncheck to leave %1 as the camera has it").arg(s.key));
         auto *cell = new QWidget(m_table);
         auto *centre = new QHBoxLayout(cell);
@@ -92,9 +93,7 @@ ApplySettingsDialog::ApplySettingsDialog(const QString &heading, std::vector<Row
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ApplyProgress"));
-    m_progress->setRange(0, std::max<int>(1, int(m_rows.size())));
-    m_progress->setValue(0);
-    m_progress->setFormat(QStringLiteral("%v of %m"));
+    m_progress->setFormat(QStringLiteral("%v of %m written"));
     layout->addWidget(m_progress);
 
     m_status = new QLabel(QStringLiteral("Nothing is sent until you press Write."), this);
@@ -122,6 +121,7 @@ ApplySettingsDialog::ApplySettingsDialog(const QString &heading, std::vector<Row
     });
     connect(m_cancel, &QPushButton::clicked, this, &ApplySettingsDialog::reject);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    showChosen();
     resize(680, std::min(560, 200 + 30 * int(m_rows.size())));
 }
 
@@ -154,15 +154,25 @@ void ApplySettingsDialog::writingStarted(int count)
 {
     m_state = State::Writing;
     m_ok->setEnabled(false);
-    for (QCheckBox *box : m_table->findChildren<QCheckBox *>()) {
+    for (QCheckBox *box : m_table->findChildren<QCheckBox *>())
         box->setEnabled(false);
-        if (!box->isChecked())
-            setResult(rowOf(*settings::Find(box->objectName().mid(int(qstrlen("ApplyRow_"))))),
-                      QStringLiteral("left out"));
-    }
     m_progress->setRange(0, std::max(1, count));
     m_progress->setValue(0);
     m_status->setText(QStringLiteral("Writing %1 settings…").arg(count));
+}
+
+void ApplySettingsDialog::showChosen()
+{
+    int checked = 0;
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        const auto *box = findChild<QCheckBox *>(QStringLiteral("ApplyRow_") + m_rows[std::size_t(r)].entry.setting->key);
+        const bool on = box && box->isChecked();
+        checked += on;
+        setResult(r, on ? QString() : QStringLiteral("left out"));
+    }
+    m_progress->setRange(0, std::max(1, checked));
+    m_progress->setValue(0);
+    m_ok->setEnabled(checked > 0);
 }
 
 void ApplySettingsDialog::settingStarted(const settings::Setting &setting)

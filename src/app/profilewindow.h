@@ -11,9 +11,9 @@
 //   ApplyTable           one row per setting that differs; columns: Write (the
 //                        row's check box), Setting, Key, Camera now, Profile, Result
 //   ApplyRow_<key>       the row's check box, e.g. ApplyRow_agc; checked: written
-//   ApplyProgress        settings written of those checked
+//   ApplyProgress        settings written of those checked ("0 of 8 written")
 //   ApplyStatus          what happens and, at the end, what was written
-//   ApplyOk              writes the checked rows ("Write")
+//   ApplyOk              writes the checked rows ("Write"); disabled with none checked
 //   ApplyCancel          before writing: closes, nothing sent; while writing:
 //                        stops between two settings; pressed again: stops at once
 //   ApplyClose           shown at the end
@@ -72,6 +72,8 @@ protected:
 private:
     enum class State { Preview, Writing, Stopping, Ended };
     int rowOf(const settings::Setting &setting) const;
+    // The rows left out marked, the progress bar's count and Write as the boxes stand.
+    void showChosen();
     void setResult(int row, const QString &text);
 
     std::vector<Row> m_rows;

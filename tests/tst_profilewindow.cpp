@@ -394,6 +394,30 @@ private slots:
         QVERIFY(t.tool.window->Trans_chk());
     }
 
+    // A reply that answers another command is waited past; a refused read
+    // ends the save with the reason, writing no file.
+    void saveStopsOnARefusedRead()
+    {
+        ProfileTool t;
+        const QString file = t.path("refused.profile");
+        t.tool.dialogs.fileAnswers << file;
+        t.tool.ctl<QAction>("SaveSettings1")->trigger();
+        t.answer();
+        t.answer();
+        t.tool.feedReply("32 01"); // a push switch's late echo
+        t.tool.feedReply("60 01"); // block 1 again
+        QCOMPARE(t.commands(), CommandList({"31 60 00", "31 60 01", "31 60 02"}));
+        QVERIFY(t.profiles().chain().running());
+        t.tool.feedReply("60 02", NAK);
+        QVERIFY(!t.profiles().chain().running());
+        QVERIFY(t.tool.window->Trans_chk());
+        QCOMPARE(t.commands().size(), 3);
+        QCOMPARE(t.tool.dialogs.texts(),
+                 QStringList{"The camera's settings could not be read: the camera refused 31 60 02.\n"
+                             "Nothing was saved."});
+        QVERIFY(!QFile::exists(file));
+    }
+
     // The window closed in the middle of a chain goes away cleanly.
     void windowClosedMidChain()
     {

@@ -385,12 +385,15 @@ private slots:
         t.tool.ctl<RadioGroup>("Gamma")->setItemIndex(0);
         t.tool.ctl<QCheckBox>("HRev")->setChecked(true);
         QVERIFY(!t.tool.ctl<QWidget>("PageControl1")->isEnabled());
+        t.tool.showPage(PageEasy2); // a tab change waits in the load queue
         QCOMPARE(t.commands().size(), 3);
         QCOMPARE(t.tool.dialogs.fileRequests.size(), 1);
-        // The chain goes on from where it stood.
+        // The chain goes on from where it stood; then the page asked for loads.
         QCOMPARE(t.run(), int(SAVE_READS.size()) - 2);
-        QCOMPARE(t.commands(), CommandList(SAVE_READS));
+        QCOMPARE(t.commands(), CommandList(SAVE_READS) << CommandBytes("31 52 00"));
+        QCOMPARE(t.tool.seq().CurrentLoadPage, PageEasy2);
         QVERIFY(t.tool.ctl<QWidget>("PageControl1")->isEnabled());
+        QCOMPARE(t.tool.finishLoad(), 8);
         QVERIFY(t.tool.window->Trans_chk());
     }
 

@@ -73,6 +73,7 @@ ApplySettingsDialog::ApplySettingsDialog(const QString &heading, std::vector<Row
         auto *box = new QCheckBox(m_table);
         box->setObjectName(QStringLiteral("ApplyRow_") + s.key);
         box->setChecked(true);
+        m_boxes.push_back(box);
         connect(box, &QCheckBox::toggled, this, [this] { showChosen(); });
         box->setToolTip(QStringLiteral("Uncheck to leave %1 as the camera has it").arg(s.key));
         auto *cell = new QWidget(m_table);
@@ -128,11 +129,9 @@ ApplySettingsDialog::ApplySettingsDialog(const QString &heading, std::vector<Row
 std::vector<settings::ProfileEntry> ApplySettingsDialog::chosen() const
 {
     std::vector<settings::ProfileEntry> entries;
-    for (const Row &row : m_rows) {
-        const auto *box = findChild<QCheckBox *>(QStringLiteral("ApplyRow_") + row.entry.setting->key);
-        if (box && box->isChecked())
-            entries.push_back(row.entry);
-    }
+    for (std::size_t r = 0; r < m_rows.size(); ++r)
+        if (m_boxes[r]->isChecked())
+            entries.push_back(m_rows[r].entry);
     return entries;
 }
 
@@ -154,7 +153,7 @@ void ApplySettingsDialog::writingStarted(int count)
 {
     m_state = State::Writing;
     m_ok->setEnabled(false);
-    for (QCheckBox *box : m_table->findChildren<QCheckBox *>())
+    for (QCheckBox *box : m_boxes)
         box->setEnabled(false);
     m_progress->setRange(0, std::max(1, count));
     m_progress->setValue(0);
@@ -165,8 +164,7 @@ void ApplySettingsDialog::showChosen()
 {
     int checked = 0;
     for (int r = 0; r < int(m_rows.size()); ++r) {
-        const auto *box = findChild<QCheckBox *>(QStringLiteral("ApplyRow_") + m_rows[std::size_t(r)].entry.setting->key);
-        const bool on = box && box->isChecked();
+        const bool on = m_boxes[std::size_t(r)]->isChecked();
         checked += on;
         setResult(r, on ? QString() : QStringLiteral("left out"));
     }
@@ -320,7 +318,7 @@ void ProfileWindow::saveRead(ProfileChain::End end)
 
 void ProfileWindow::ApplySettingsClick()
 {
-    if (!m_window.Trans_chk() || m_chain.running() || m_dialog)
+    if (!m_window.Trans_chk() || m_chain.running() || (m_dialog && m_dialog->isVisible()))
         return;
     Dialogs &dialogs = m_window.dialogs();
     const QString path = dialogs.openFileName(m_openName, PROFILE_FILTER);
@@ -385,10 +383,10 @@ void ProfileWindow::applyRead(ProfileChain::End end)
                         MessageButtons::OkCancel);
         return;
     }
-    QString heading = QStringLiteral("%1, saved %2 from %3 (camera id %4).")
-                          .arg(name, m_profile.saved.isEmpty() ? QStringLiteral("at an unknown time") : m_profile.saved,
-                               m_profile.port.isEmpty() ? QStringLiteral("an unknown port") : m_profile.port)
-                          .arg(m_profile.cameraId);
+    const QString saved = m_profile.saved.isEmpty() ? QStringLiteral("at an unknown time") : m_profile.saved;
+    const QString port = m_profile.port.isEmpty() ? QStringLiteral("an unknown port") : m_profile.port;
+    QString heading =
+        QStringLiteral("%1, saved %2 from %3 (camera id %4).").arg(name, saved, port).arg(m_profile.cameraId);
     heading += QStringLiteral("\n%1 of its %2 settings differ from the camera; uncheck a row to leave it out.")
                    .arg(rows.size())
                    .arg(m_profile.entries.size());

@@ -26,6 +26,7 @@
 
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -77,6 +78,7 @@ private:
     void setResult(int row, const QString &text);
 
     std::vector<Row> m_rows;
+    std::vector<QCheckBox *> m_boxes; // the rows' check boxes, in row order
     State m_state = State::Preview;
     QStringList m_written;
     int m_sending = -1; // the row on its way

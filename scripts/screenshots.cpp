@@ -8,19 +8,27 @@
 // monitor window during a load; without PAGE, for every page a user can reach: the
 // everyday pages first, the start page leading, then the factory pages, then the monitor. Factory pages are reached as a user reaches them: Ctrl+Shift+S, then the code
 // typed into the field. Each picture is taken once the page's load has ended and the
-// line has been quiet for a moment.
+// line has been quiet for a moment. "Apply Settings" photographs the preview of
+// Camera > Apply Settings… (apply-settings.png) for a profile that differs from the
+// simulated camera in a few settings, one row left out as a user leaves it out.
 
 #include "app/linemonitor.h"
 #include "app/mainwindow.h"
+#include "app/profilewindow.h"
 #include "sim/simtransport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
@@ -107,6 +115,52 @@ bool ShootMonitor(TFH7Q3 &window, const QDir &out)
     return saved;
 }
 
+// The Apply preview: a window of its own whose file dialog answers with a profile
+// written here, the camera read, one row unchecked, the dialog photographed.
+bool ShootApplyPreview(const QDir &out)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("row-3.profile"));
+    QFile profile(file);
+    if (!dir.isValid() || !profile.open(QIODevice::WriteOnly)
+        || profile.write("# h7q8tool settings profile\n[profile]\nformat = 1\ntool = 0.1.0\nmodel = H7Q8\n"
+                         "saved = 2026-12-13T09:50:00Z\nport = /dev/ttyUSB0\ncamera-id = 3\ninclude =\n\n"
+                         "[settings]\ngamma = TYPE B\nagc = 6\nh-gain = 9\nwhite-balance = ATW\npeak = OFF\n"
+                         "blc = ON\naes = FIX\nlanguage = Japanese\nmotion-level = +5\nalarm = 1\n")
+               < 0) {
+        err() << "h7q8-screenshots: cannot write the profile for the Apply preview\n";
+        return false;
+    }
+    profile.close();
+    h7q8::ScriptedDialogs dialogs;
+    dialogs.fileAnswers << file;
+    TFH7Q3 window(new h7q8::sim::SimTransport, QStringLiteral("simulated camera"), &dialogs);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window, 5000) || !WaitQuiet(window)) {
+        err() << "h7q8-screenshots: the window for the Apply preview did not settle\n";
+        return false;
+    }
+    window.findChild<QAction *>(QStringLiteral("ApplySettings1"))->trigger();
+    QElapsedTimer waited;
+    waited.start();
+    h7q8::ApplySettingsDialog *preview = nullptr;
+    while (!(preview = window.findChild<h7q8::ApplySettingsDialog *>(QStringLiteral("ApplySettingsDialog")))
+           && waited.elapsed() < 10000)
+        QTest::qWait(50);
+    if (!preview || !QTest::qWaitForWindowExposed(preview, 5000)) {
+        err() << "h7q8-screenshots: the Apply preview was never shown " << dialogs.texts().join(u'/') << "\n";
+        return false;
+    }
+    if (auto *box = preview->findChild<QCheckBox *>(QStringLiteral("ApplyRow_language")))
+        box->click();
+    QTest::qWait(300);
+    const bool saved = Save(preview->grab(), out.filePath(QStringLiteral("apply-settings.png")));
+    if (auto *cancel = preview->findChild<QPushButton *>(QStringLiteral("ApplyCancel")))
+        cancel->click();
+    window.ExitClick();
+    return saved;
+}
+
 // Service mode as a user enters it: the key that brings the code field into view,
 // then the code typed letter by letter.
 bool UnlockServicePages(TFH7Q3 &window)
@@ -168,6 +222,7 @@ int main(int argc, char *argv[])
                 wanted << pages->tabText(i);
         wanted << QString(); // the factory pages, known once they are shown
         wanted << QStringLiteral("Line Monitor");
+        wanted << QStringLiteral("Apply Settings");
     }
 
     bool ok = true;
@@ -190,6 +245,10 @@ int main(int argc, char *argv[])
                     ok = Shoot(window, *pages, i, out) && ok;
                     shot << i;
                 }
+            continue;
+        }
+        if (caption == QLatin1String("Apply Settings")) {
+            ok = ShootApplyPreview(out) && ok;
             continue;
         }
         if (caption == QLatin1String("Line Monitor")) {

@@ -8,6 +8,7 @@
 #include "auxwindows.h"
 #include "linemonitor.h"
 #include "portdialog.h"
+#include "profilewindow.h"
 #include "pagetable.h"
 
 #include <QAction>
@@ -57,6 +58,7 @@ TFH7Q3::TFH7Q3(Transport *transport, const QString &device, Dialogs *dialogs, QW
     installPages();
     kit::preloadEditGlyphs(this);
     wire();
+    m_profiles = new ProfileWindow(*this);
     // Reply time-out timers: kept, never started. Cancel is the recovery from a lost reply.
     for (auto [name, interval] : {std::pair{"SendTimer", 1500}, std::pair{"ReloadTimer", 2000}}) {
         auto *timer = new QTimer(this);
@@ -176,6 +178,10 @@ void TFH7Q3::buildMenu()
     QAction *port = action(camera, "Port1", QStringLiteral("&Port…"));
     port->setEnabled(m_transport->choosesDevice());
     connect(port, &QAction::triggered, this, [this] { PortClick(); });
+    connect(action(camera, "SaveSettings1", QStringLiteral("&Save Settings…")), &QAction::triggered, this,
+            [this] { m_profiles->SaveSettingsClick(); });
+    connect(action(camera, "ApplySettings1", QStringLiteral("&Apply Settings…")), &QAction::triggered, this,
+            [this] { m_profiles->ApplySettingsClick(); });
     connect(action(camera, "Reset1", QStringLiteral("&Reset")), &QAction::triggered, this,
             [this] { Reset1Click(); });
     connect(action(camera, "Exit", QStringLiteral("&Exit")), &QAction::triggered, this,

@@ -26,6 +26,7 @@ namespace h7q8 {
 
 class LineMonitor;
 class Page;
+class ProfileWindow;
 class ReconnectWatcher;
 class StatusDecoder;
 class TFSH7Q3;
@@ -57,6 +58,8 @@ public:
     // Option > Line Monitor's window (top-level, hidden until asked for).
     LineMonitor *lineMonitor() const { return m_lineMonitor.get(); }
     ReconnectWatcher &reconnectWatcher() const { return *m_reconnect; }
+    // Camera > Save Settings… and Apply Settings…
+    ProfileWindow &profiles() const { return *m_profiles; }
     QString device() const { return m_device; }
 
     // The protocol routines, by their names.
@@ -133,6 +136,7 @@ private:
     std::unique_ptr<TFMH7Q3> m_maskView;
     std::unique_ptr<LineMonitor> m_lineMonitor;
     ReconnectWatcher *m_reconnect = nullptr;
+    ProfileWindow *m_profiles = nullptr;
     int m_attempts = 0;
     bool m_closed = false;
 };

@@ -135,6 +135,7 @@ int RunTool(int &argc, char **argv)
     }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("H7Q8"));
+    app.setApplicationVersion(ToolVersion()); // a saved settings profile records it
     Transport *transport = nullptr;
     QString device = options.device.isEmpty() ? PortDeviceName(1) : options.device;
     if (options.simulate) {

@@ -3,6 +3,8 @@
 #include "../link/cameralink.h"
 #include "../ui/dialogs.h"
 
+#include <utility>
+
 namespace h7q8 {
 
 static const QString DR_OFF = QStringLiteral("Camera Connection changed (DR OFF)");
@@ -14,7 +16,7 @@ LoadSequencer::LoadSequencer(CameraLink &link, Dialogs &dialogs, LoadHost &host)
 
 bool LoadSequencer::Trans_chk() const
 {
-    return TransferStep == 0 && !m_link.busy() && !SendSuppressed;
+    return TransferStep == 0 && !m_link.busy() && !SendSuppressed && !m_holder;
 }
 
 LoadCommand PageLoad::command(std::initializer_list<std::uint8_t> bytes)
@@ -75,6 +77,8 @@ void LoadSequencer::Trans_init(int page, int step)
 
 void LoadSequencer::ReLoadClick()
 {
+    if (m_holder)
+        return; // the chain's end loads what it changed
     if (!m_link.DR_check()) {
         m_dialogs.message(DR_OFF, QStringLiteral("H7Q8"), MessageButtons::OkCancel);
         return;
@@ -100,6 +104,10 @@ void LoadSequencer::Trans_end()
 
 void LoadSequencer::handleReply()
 {
+    if (m_holder) {
+        m_holder->replied();
+        return;
+    }
     const int before = TransferStep;
     Trans_end();
     if (TransferStep != 0 && TransferStep == before)
@@ -108,6 +116,8 @@ void LoadSequencer::handleReply()
 
 void LoadSequencer::cancel()
 {
+    if (LineHolder *holder = std::exchange(m_holder, nullptr))
+        holder->cancelled();
     m_link.cancel();
     TransferStep = 0;
     m_host.setPageControlEnabled(true);
@@ -120,9 +130,29 @@ void LoadSequencer::showOrder()
     m_host.setOrderCaption(QString::number(m_queue.size()));
 }
 
+bool LoadSequencer::hold(LineHolder *holder)
+{
+    if (!Trans_chk())
+        return false;
+    m_holder = holder;
+    m_host.setPageControlEnabled(false);
+    m_host.setPagePanelsEnabled(false);
+    return true;
+}
+
+void LoadSequencer::release(LineHolder *holder)
+{
+    if (m_holder != holder)
+        return;
+    m_holder = nullptr;
+    m_host.setPageControlEnabled(true);
+    m_host.setPagePanelsEnabled(true);
+    releaseNext();
+}
+
 void LoadSequencer::PageControl1Change()
 {
-    if (TransferStep == 0 && m_queue.empty()) {
+    if (TransferStep == 0 && m_queue.empty() && !m_holder) {
         ReLoadClick();
         return;
     }

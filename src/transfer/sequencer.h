@@ -70,6 +70,19 @@ protected:
     static LoadCommand command(std::initializer_list<std::uint8_t> bytes);
 };
 
+// A chain of the window's own (Camera > Save Settings…, Apply Settings…) that
+// holds the line while it runs: Trans_chk refuses, loads wait, and every good
+// reply goes to it alone, not to the decoders (the replies answer its commands).
+class LineHolder
+{
+public:
+    virtual ~LineHolder() = default;
+    // A good reply came while holding.
+    virtual void replied() = 0;
+    // Cancel, or the line went away: the hold is already over; stop now.
+    virtual void cancelled() = 0;
+};
+
 class LoadSequencer
 {
 public:
@@ -80,10 +93,17 @@ public:
     bool SendSuppressed = false;
     ReplyDecoders decoders;
 
-    // May a command be sent now: no load running, no block outstanding, no suppression.
+    // May a command be sent now: no load running, no block outstanding, no
+    // suppression, no chain holding the line.
     bool Trans_chk() const;
-    // Starts the load of the page on show, from step 0.
+    // Starts the load of the page on show, from step 0 (not while a chain holds the line).
     void ReLoadClick();
+    // A chain takes the line when Trans_chk allows it: the page area is
+    // disabled as during a load. False (nothing changed) when it may not.
+    bool hold(LineHolder *holder);
+    // The chain is done: the page area is enabled and a load asked for meanwhile runs.
+    void release(LineHolder *holder);
+    LineHolder *holder() const { return m_holder; }
     // The step routine of `page` (Trans_init1..Trans_init8 for pages 0..7).
     void Trans_init(int page, int step);
     // The reply dispatch for one good reply.
@@ -113,6 +133,7 @@ private:
     LoadHost &m_host;
     std::deque<std::uint8_t> m_queue; // page kinds, oldest first
     std::array<PageLoad *, PAGE_COUNT> m_loads{};
+    LineHolder *m_holder = nullptr;
 };
 
 } // namespace h7q8

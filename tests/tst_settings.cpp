@@ -374,6 +374,29 @@ private slots:
             QVERIFY2(error.contains(key) && !error.isEmpty(), qPrintable(error));
     }
 
+    // What a write stores is what a read of the same snapshot finds, and the next write builds on it.
+    void aWriteStoredIsReadBack()
+    {
+        Snapshot s = Current();
+        QString error;
+        for (const char *kv : {"mark-y=0x1F0", "mask2-h-end=90", "mask2-mode=ON"}) {
+            const QStringList pair = QString::fromLatin1(kv).split(QLatin1Char('='));
+            const Setting *setting = Find(pair[0]);
+            const Value v = *Parse(*setting, pair[1], error);
+            Store(*setting, v, s);
+            QCOMPARE(*Read(*setting, s), v);
+        }
+        const Setting *x = Find(QStringLiteral("mark-x"));
+        QCOMPARE(ToHex(WriteCommands(*x, *Parse(*x, QStringLiteral("2"), error), s).front()),
+                 QStringLiteral("21 56 01 00 02 01 F0"));
+        const Setting *v = Find(QStringLiteral("mask2-v-end"));
+        QCOMPARE(ToHex(WriteCommands(*v, *Parse(*v, QStringLiteral("3"), error), s).front()),
+                 QStringLiteral("21 57 01 00 01 01 01 32 5A 0A 03 07"));
+        Snapshot empty;
+        Store(*Find(QStringLiteral("agc")), Value{}, empty);
+        QVERIFY(empty.replies.empty());
+    }
+
     void commandsNeedingTheCameraWaitForIt()
     {
         QString error;

@@ -22,26 +22,6 @@ bool IsMaskRead(const settings::Bytes &read)
 
 } // namespace
 
-void StoreWritten(const settings::Setting &setting, const settings::Value &value, settings::Snapshot &snapshot)
-{
-    if (setting.packing == settings::Packing::Title)
-        return; // no other write is formed from it
-    const auto it = snapshot.replies.find(setting.report.read);
-    if (it == snapshot.replies.end())
-        return;
-    settings::Reply &reply = it->second;
-    const auto at = [&](int k) -> std::uint8_t & { return reply[std::size_t(setting.report.byte + k)]; };
-    if (setting.kind == settings::Kind::Area) {
-        for (int k = 0; k < 6; ++k)
-            at(k) = value.rows[std::size_t(k)];
-    } else if (setting.report.width == 2) {
-        at(0) = std::uint8_t((value.number >> 8) & 0xFF);
-        at(1) = std::uint8_t(value.number & 0xFF);
-    } else {
-        at(0) = std::uint8_t(value.number & 0xFF);
-    }
-}
-
 ProfileChain::ProfileChain(CameraLink &link, LoadSequencer &seq, QObject *parent)
     : QObject(parent), m_link(link), m_seq(seq)
 {
@@ -140,7 +120,7 @@ void ProfileChain::replied()
     if (++m_command < m_commands.size())
         return send(m_commands[m_command]);
     const settings::ProfileEntry &e = m_entries[m_entry];
-    StoreWritten(*e.setting, e.value, m_snapshot);
+    settings::Store(*e.setting, e.value, m_snapshot);
     emit settingWritten(int(m_entry));
     ++m_entry;
     if (m_stopRequested && m_entry < m_entries.size())

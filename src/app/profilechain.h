@@ -82,10 +82,4 @@ private:
     QString m_refusal;
 };
 
-// Puts a value just written where the camera reports it, so that the next
-// write formed from `snapshot` carries it (a mask's other fields, the mark's
-// other coordinate). The inverse of settings::Read for the settings whose
-// writes need the snapshot.
-void StoreWritten(const settings::Setting &setting, const settings::Value &value, settings::Snapshot &snapshot);
-
 } // namespace h7q8

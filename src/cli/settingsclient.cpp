@@ -43,16 +43,7 @@ bool SettingsClient::write(const settings::Setting &setting, const settings::Val
     for (const settings::Bytes &command : commands)
         if (!send(command, error))
             return false;
-    // Mask fields sit at reply bytes 6..11 (command bytes 5..10); the mark at block 9 bytes 5..8.
-    if (setting.packing == settings::Packing::MaskShape) {
-        auto &mask = current.replies[setting.report.read];
-        for (int f = 0; f < 6; ++f)
-            mask[std::size_t(6 + f)] = commands.front()[std::size_t(5 + f)];
-    } else if (setting.packing == settings::Packing::MarkPosition) {
-        auto &block = current.replies[setting.report.read];
-        for (int k = 0; k < 4; ++k)
-            block[std::size_t(5 + k)] = commands.front()[std::size_t(3 + k)];
-    }
+    settings::Store(setting, value, current);
     return true;
 }
 

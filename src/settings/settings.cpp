@@ -423,6 +423,26 @@ std::optional<Value> Read(const Setting &setting, const Snapshot &snapshot)
     return value;
 }
 
+void Store(const Setting &setting, const Value &value, Snapshot &snapshot)
+{
+    if (setting.packing == Packing::Title)
+        return; // no other write is built from it
+    const auto it = snapshot.replies.find(setting.report.read);
+    if (it == snapshot.replies.end())
+        return;
+    Reply &reply = it->second;
+    const auto at = [&](int k) -> std::uint8_t & { return reply[std::size_t(setting.report.byte + k)]; };
+    if (setting.kind == Kind::Area) {
+        for (int k = 0; k < 6; ++k)
+            at(k) = value.rows[std::size_t(k)];
+    } else if (setting.report.width == 2) {
+        at(0) = std::uint8_t((value.number >> 8) & 0xFF);
+        at(1) = std::uint8_t(value.number & 0xFF);
+    } else {
+        at(0) = std::uint8_t(value.number & 0xFF);
+    }
+}
+
 QString Format(const Setting &setting, const Value &value)
 {
     switch (setting.kind) {

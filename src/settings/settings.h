@@ -126,6 +126,11 @@ struct Value {
 
 // The value the snapshot holds for `setting`, or nothing when its reply is missing.
 std::optional<Value> Read(const Setting &setting, const Snapshot &snapshot);
+// Puts `value` where the camera reports it in `snapshot`, as a read after the
+// write would find it, so that a later write built from the snapshot (a mask's
+// other fields, the mark's other coordinate) carries it. A reply the snapshot
+// lacks stays missing; the title is not stored.
+void Store(const Setting &setting, const Value &value, Snapshot &snapshot);
 // The value `reply` carries at the place given (a decoder's plain row).
 int ReplyNumber(const Report &report, const std::uint8_t *reply);
 

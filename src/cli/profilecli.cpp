@@ -360,7 +360,7 @@ int RunDiff(const SettingsJob &job, SettingsClient *camera, const QString &port,
     root[QStringLiteral("a")] = job.words.at(0);
     root[QStringLiteral("b")] = job.words.at(1);
     root[QStringLiteral("words")] = compared;
-    root[QStringLiteral("differing")] = int(array.size());
+    root[QStringLiteral("words_differing")] = int(array.size());
     root[QStringLiteral("differences")] = array;
     return Finish(job, root, array.isEmpty() ? EXIT_OK : EXIT_MISMATCH, out);
 }

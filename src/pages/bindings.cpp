@@ -17,11 +17,7 @@ Bindings::Bindings(PageContext &ctx, QWidget *scope, QObject *parent)
 
 template <class T> T *Bindings::find(const char *name) const
 {
-    const QString n = QString::fromLatin1(name);
-    T *found = m_scope ? m_scope->findChild<T *>(n) : nullptr;
-    if (!found)
-        PageContext::reportMissing(n);
-    return found;
+    return ControlIndex::within<T>(m_scope, QString::fromLatin1(name));
 }
 
 std::vector<std::uint8_t> Bindings::settingWrite(const char *control)

@@ -45,10 +45,7 @@ protected:
     // A control of this page by name (searched on this page's sheet only).
     template <class T> T *ctl(const QString &name) const
     {
-        T *found = m_sheet ? m_sheet->findChild<T *>(name) : nullptr;
-        if (!found)
-            PageContext::reportMissing(name);
-        return found;
+        return ControlIndex::within<T>(m_sheet, name);
     }
     template <class T> T *ctl(const char *name) const { return ctl<T>(QString::fromLatin1(name)); }
 

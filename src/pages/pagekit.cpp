@@ -159,7 +159,7 @@ QList<QCheckBox *> findCheckGrid(const QWidget *root, const QString &prefix)
 {
     QList<QCheckBox *> boxes;
     for (int n = 1; n <= 48; ++n)
-        boxes.append(root ? root->findChild<QCheckBox *>(cellName(prefix, n)) : nullptr);
+        boxes.append(ControlIndex::within<QCheckBox>(root, cellName(prefix, n)));
     return boxes;
 }
 

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QTabWidget>
 
 #include <algorithm>
 
@@ -266,13 +265,9 @@ void StatusDecoder::readReply()
             // A preset load in wait mode polls the lens whatever the link state says.
             if (!enabledOwn("PosLoad") && m_ctx.ctl<QWidget>(QStringLiteral("PosLoad")))
                 m_ctx.send({CLASS_READ, CODE_LENS, 0x00});
-            auto *tabs = m_ctx.root()->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
-            if (tabs && tabs->currentIndex() == PageEasy2) {
-                // The Easy2 load takes over from step 1; its continuation must
-                // run the Easy2 steps, whatever page loaded last.
-                m_ctx.seq.CurrentLoadPage = PageEasy2;
-                m_ctx.seq.Trans_init(PageEasy2, 1);
-            }
+            // The Easy2 load takes over from step 1.
+            if (m_ctx.pageOnShow() == PageEasy2)
+                m_ctx.seq.continueLoadAs(PageEasy2, 1);
         } else if (b3 == 2) {
             pushSwitchState(b4);
         }
@@ -825,8 +820,7 @@ void StatusDecoder::LensStatusApply(int kind, const LensValues &values, bool aft
             break;
         }
         {
-            auto *tabs = m_ctx.root()->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
-            const int page = tabs ? tabs->currentIndex() : -1;
+            const int page = m_ctx.pageOnShow();
             if (page == PageEasy) {
                 // The zoom range depends on the new selection.
                 m_ctx.followUp({CLASS_READ, CODE_LENS, 0x00});

@@ -71,11 +71,7 @@ std::uint8_t lo(unsigned v)
 
 template <class T> T *TimingPanel::find(const char *name) const
 {
-    const QString n = QString::fromLatin1(name);
-    T *found = m_sheet ? m_sheet->findChild<T *>(n) : nullptr;
-    if (!found)
-        PageContext::reportMissing(n);
-    return found;
+    return ControlIndex::within<T>(m_sheet, QString::fromLatin1(name));
 }
 
 TimingPanel::TimingPanel(PageContext &ctx, QWidget *sheet, QObject *parent)

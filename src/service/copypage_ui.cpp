@@ -23,19 +23,20 @@ void BuildCopyPage(QWidget *sheet)
     struct ButtonRow {
         const char *name;
         const char *caption;
+        bool offered;
     };
     constexpr ButtonRow BUTTONS[] = {
-        {"CtopOK2", "Camera->PC"},
-        {"ptocOk", "PC->Camera(Single)"},
-        {"ptocOk2", "PC->Camera(Batch)"},
+        {"CtopOK2", "Camera->PC", true},
+        {"ptocOk", "PC->Camera(Single)", true},
+        {"ptocOk2", "PC->Camera(Batch)", false}, // complete but not offered
     };
     int y = 40;
     for (const ButtonRow &b : BUTTONS) {
-        button(panel, b.name, QString::fromLatin1(b.caption), {40, y, 160, 30});
+        QPushButton *made = button(panel, b.name, QString::fromLatin1(b.caption), {40, y, 160, 30});
+        if (!b.offered)
+            made->hide();
         y += 44;
     }
-    // The block copy is complete but not offered.
-    panel->findChild<QPushButton *>(QStringLiteral("ptocOk2"))->hide();
 
     check(panel, "Same", QStringLiteral("Same File Name"), {230, 88, 160, 22});
 

@@ -66,15 +66,18 @@ constexpr EepromRow EEPROM_ROWS[] = {
 
 void buildEeprom(QWidget *p)
 {
+    QGroupBox *first = nullptr;
     for (const EepromRow &row : EEPROM_ROWS) {
         auto *g = group(p, row.group, QString::fromLatin1(row.caption), {4, row.y, 300, row.height});
+        if (!first)
+            first = g;
         field(g, QStringLiteral("Address"), row.address, 4, 8, 20, 50, 48)->setText(QStringLiteral("0000"));
         spin(g, row.addressSpin, {108, 20});
         field(g, QStringLiteral("Data"), row.data, 4, 140, 20, 34, 48)->setText(QStringLiteral("Data"));
         spin(g, row.dataSpin, {224, 20});
     }
     // "&&" shows one ampersand: the caption reads "& RAM".
-    check(p->findChild<QGroupBox *>(QStringLiteral("GroupBox4")), "EEP_RAM", QStringLiteral("&& RAM"),
+    check(first, "EEP_RAM", QStringLiteral("&& RAM"),
           {8, 48, 100, 20});
 }
 

@@ -73,6 +73,12 @@ void LoadSequencer::Trans_init(int page, int step)
     releaseNext();
 }
 
+void LoadSequencer::continueLoadAs(int page, int step)
+{
+    CurrentLoadPage = std::uint8_t(page);
+    Trans_init(page, step);
+}
+
 void LoadSequencer::ReLoadClick()
 {
     if (!m_link.DR_check()) {

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "../link/protocol.h"
 #include "../link/reconnect.h"
 #include "../pages/page.h"
 #include "../pages/pagekit.h"
@@ -358,7 +359,7 @@ void TFH7Q3::Reset1Click()
 {
     if (!Trans_chk())
         return;
-    m_link->send({0xF1});
+    m_link->send({CLASS_RESET});
     m_link->Cursor_set(false);
     m_link->setLinkPhase(2);
     m_link->setBusy(false);
@@ -416,7 +417,7 @@ void TFH7Q3::SW_push(int code)
 {
     if (!Trans_chk())
         return;
-    m_link->send({0x21, 0x32, std::uint8_t(code)});
+    m_link->send({CLASS_WRITE, CODE_PUSH_SWITCH, std::uint8_t(code)});
 }
 
 void TFH7Q3::OnePush1Click()
@@ -424,10 +425,10 @@ void TFH7Q3::OnePush1Click()
     if (!Trans_chk())
         return;
     if (m_onePush->text() == QLatin1String("OnePushAF-On")) {
-        m_link->send({0x21, 0x5A, 0x00, 0x01});
+        m_link->send({CLASS_WRITE, CODE_ZOOM_TRACK, 0x00, 0x01});
         m_onePush->setText(QStringLiteral("OnePushAF-Off"));
     } else {
-        m_link->send({0x21, 0x5A, 0x00, 0x00});
+        m_link->send({CLASS_WRITE, CODE_ZOOM_TRACK, 0x00, 0x00});
         m_onePush->setText(QStringLiteral("OnePushAF-On"));
     }
 }

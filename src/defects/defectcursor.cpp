@@ -215,7 +215,7 @@ void CcdDefectPage::kizu_xy_set()
     const auto x = unsigned(cursorX());
     const auto y = unsigned(cursorY());
     const bool lastSlotShown = s == defects::SLOT_COUNT - 1 && m_cursorDisplay && m_cursorDisplay->isChecked();
-    m_ctx.send({CLASS_WRITE, CODE_DEFECT_TABLE, SUB_POSITION, std::uint8_t(s), High(x), Low(x), High(y), Low(y),
+    m_ctx.send({CLASS_WRITE, CODE_DEFECT_TABLE, SUB_POSITION, std::uint8_t(s), HighByte(x), LowByte(x), HighByte(y), LowByte(y),
                 std::uint8_t(lastSlotShown ? 0x01 : 0x00), std::uint8_t(lastSlotShown ? 0x0F : 0x00), 0x01});
 }
 

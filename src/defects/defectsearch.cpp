@@ -62,7 +62,7 @@ void CcdDefectPage::kizu_startClick()
     const auto *tv = m_ctx.ctl<QLabel>(QStringLiteral("TV"));
     const auto [h, v] = defects::SearchStartValues(resolution ? resolution->text() : QString(),
                                                    tv ? tv->text() : QString());
-    m_ctx.send({CLASS_WRITE, CODE_DEFECT_TABLE, SUB_START, 0x00, 0x01, High(h), Low(h), High(v), Low(v)});
+    m_ctx.send({CLASS_WRITE, CODE_DEFECT_TABLE, SUB_START, 0x00, 0x01, HighByte(h), LowByte(h), HighByte(v), LowByte(v)});
 }
 
 void CcdDefectPage::kizu_nextClick()

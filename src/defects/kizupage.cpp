@@ -16,18 +16,6 @@ namespace h7q8 {
 
 using namespace defectcodes;
 
-namespace {
-
-std::uint8_t hi(unsigned v)
-{
-    return std::uint8_t((v >> 8) & 0xFF);
-}
-std::uint8_t lo(unsigned v)
-{
-    return std::uint8_t(v & 0xFF);
-}
-} // namespace
-
 KizuPage::KizuPage(PageContext &ctx, QObject *parent) : Page(ctx, parent)
 {
     setObjectName(QStringLiteral("KizuPage"));
@@ -140,8 +128,8 @@ void KizuPage::KizuEEP_ReadClick()
 
 void KizuPage::KizuEEPRead()
 {
-    m_ctx.followUp({CLASS_READ, CODE_EEP_TABLE, SUB_PAIR_READ, hi(unsigned(EepReadAddress)),
-                    lo(unsigned(EepReadAddress))});
+    m_ctx.followUp({CLASS_READ, CODE_EEP_TABLE, SUB_PAIR_READ, HighByte(unsigned(EepReadAddress)),
+                    LowByte(unsigned(EepReadAddress))});
 }
 
 void KizuPage::KizuEEPSet()
@@ -199,7 +187,7 @@ void KizuPage::sendRow(int row)
     const std::uint16_t v = defects::PackV(std::uint16_t(HexText(r.v->text())), r.on && r.on->isChecked(),
                                            r.f && r.f->isChecked(), r.r && r.r->isChecked());
     const std::uint16_t address = defects::EepHAddress(row);
-    m_ctx.send({CLASS_WRITE, CODE_EEP_TABLE, SUB_PAIR_WRITE, hi(address), lo(address), hi(h), lo(h), hi(v), lo(v)});
+    m_ctx.send({CLASS_WRITE, CODE_EEP_TABLE, SUB_PAIR_WRITE, HighByte(address), LowByte(address), HighByte(h), LowByte(h), HighByte(v), LowByte(v)});
 }
 
 void KizuPage::Cur_Write(int selection)

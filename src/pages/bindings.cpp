@@ -1,8 +1,10 @@
 #include "bindings.h"
 
 #include "../link/frame.h"
+#include "../link/protocol.h"
 #include "../settings/settings.h"
 #include "../ui/controls.h"
+#include "pagekit.h"
 #include "statusdecoder.h"
 
 #include <QCheckBox>
@@ -123,8 +125,8 @@ void Bindings::editChanged(const QString &text, const std::vector<std::uint8_t> 
     if (kind == EditValue::HexWord) {
         const std::int32_t value = HexText(text);
         const unsigned word = value < 0 ? 0xFFFFu : unsigned(value);
-        bytes.push_back(std::uint8_t(word >> 8));
-        bytes.push_back(std::uint8_t(word & 0xFF));
+        bytes.push_back(HighByte(word));
+        bytes.push_back(LowByte(word));
     } else {
         bool ok = false;
         int value = 0;
@@ -136,7 +138,7 @@ void Bindings::editChanged(const QString &text, const std::vector<std::uint8_t> 
         }
         if (!ok) {
             // A value the camera was not meant to get is not sent at all.
-            m_ctx.dialogs.error(QStringLiteral("'%1' is not a valid integer value.").arg(text));
+            m_ctx.dialogs.error(NotAnInteger(text));
             return;
         }
         bytes.push_back(std::uint8_t(value));

@@ -67,11 +67,6 @@ using namespace easy2;
 
 namespace {
 
-QString notAnInteger(const QString &text)
-{
-    return QStringLiteral("'%1' is not a valid integer value.").arg(text);
-}
-
 } // namespace
 
 // Replies say nothing of what they answer; the decoders go by the last command.
@@ -117,7 +112,7 @@ LoadCommand Easy2Page::loadStep(int step, QString &error)
         bool ok = false;
         const int position = text.trimmed().toInt(&ok);
         if (!ok) {
-            error = notAnInteger(text);
+            error = NotAnInteger(text);
             return {};
         }
         return command({CLASS_READ, CODE_MASK, std::uint8_t(step - 1), std::uint8_t(position & 0xFF)});
@@ -259,7 +254,7 @@ std::optional<int> Easy2Page::shownNumber(const QLineEdit *edit, int low, int hi
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
     if (!ok) {
-        m_ctx.dialogs.error(notAnInteger(text));
+        m_ctx.dialogs.error(NotAnInteger(text));
         return std::nullopt;
     }
     if (value < low || value > high) {

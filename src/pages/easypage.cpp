@@ -363,7 +363,7 @@ std::optional<int> EasyPage::DecimalValue(const QLineEdit *edit) const
     const QString text = edit->text();
     const int value = text.trimmed().toInt(&ok, 10);
     if (!ok) {
-        m_ctx.dialogs.error(QStringLiteral("'%1' is not a valid integer value.").arg(text));
+        m_ctx.dialogs.error(NotAnInteger(text));
         return std::nullopt;
     }
     return value;
@@ -400,7 +400,7 @@ void EasyPage::HexSpin(QLineEdit *edit, TrackBar *bounds, int step)
         return;
     const std::int32_t value = HexText(edit->text());
     if (value < 0) {
-        m_ctx.dialogs.error(QStringLiteral("'%1' is not a valid integer value.").arg(edit->text()));
+        m_ctx.dialogs.error(NotAnInteger(edit->text()));
         return;
     }
     const int limit = step < 0 ? bounds->minimum() : bounds->maximum();

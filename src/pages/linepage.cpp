@@ -4,6 +4,7 @@
 #include "../link/protocol.h"
 #include "../ui/controls.h"
 #include "bindings.h"
+#include "pagekit.h"
 #include "statusdecoder.h"
 
 #include <QLineEdit>
@@ -107,7 +108,7 @@ void LinePage::BiasSpin(bool downArrow)
         return;
     const std::int32_t value = HexText(m_biasNum->text());
     if (value < 0 || value > 0xFF) {
-        m_ctx.dialogs.error(QStringLiteral("'%1' is not a valid integer value.").arg(m_biasNum->text()));
+        m_ctx.dialogs.error(NotAnInteger(m_biasNum->text()));
         return;
     }
     // The edit's own handler sends the new value.

@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace h7q8 {
 
@@ -24,8 +23,7 @@ void BuildLinePage(QWidget *panel5)
     auto *bias = group(iris, "Bias", QStringLiteral("Bias"), {10, 20, 90, 52});
     auto *biasNum = edit(bias, "BiasNum", 2, {10, 20, 40, 22});
     // Only hexadecimal digits can be typed; the value is sent as one byte.
-    biasNum->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,2}")), biasNum));
+    hexOnly(biasNum);
     biasNum->setEnabled(false);
     spin(bias, "BiasSpinButton", {54, 20})->setEnabled(false);
     button(iris, "IRISAdjustSet", QStringLiteral("Set"), {112, 28, 76, 25});

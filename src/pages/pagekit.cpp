@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QPushButton>
 #include <QSet>
 
@@ -197,6 +198,12 @@ void decodeCheckGrid(const QList<QCheckBox *> &boxes, const std::uint8_t *sixByt
             boxes[n]->setChecked(cells[std::size_t(n)]);
 }
 
+void hexOnly(QLineEdit *edit)
+{
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,%1}").arg(edit->maxLength())), edit));
+}
+
 void preloadEditGlyphs(QWidget *root)
 {
     static const QString shown = QStringLiteral(
@@ -213,6 +220,11 @@ void preloadEditGlyphs(QWidget *root)
 }
 
 } // namespace kit
+
+QString NotAnInteger(const QString &text)
+{
+    return QStringLiteral("'%1' is not a valid integer value.").arg(text);
+}
 
 bool ReplyAccepted(PageContext &ctx)
 {

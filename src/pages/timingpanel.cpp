@@ -4,6 +4,7 @@
 #include "../link/protocol.h"
 #include "../ui/controls.h"
 #include "bindings.h"
+#include "pagekit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -55,19 +56,6 @@ int DelayStep(int value, bool up)
 }
 
 } // namespace timing
-
-namespace {
-
-std::uint8_t hi(unsigned v)
-{
-    return std::uint8_t((v >> 8) & 0xFF);
-}
-std::uint8_t lo(unsigned v)
-{
-    return std::uint8_t(v & 0xFF);
-}
-
-} // namespace
 
 template <class T> T *TimingPanel::find(const char *name) const
 {
@@ -174,7 +162,7 @@ bool TimingPanel::hexValue(const QLineEdit *edit, std::int32_t &value) const
     if (value >= 0)
         return true;
     // Not a number: nothing is sent and nothing changes.
-    m_ctx.dialogs.error(QStringLiteral("'%1' is not a valid integer value.").arg(edit->text()));
+    m_ctx.dialogs.error(NotAnInteger(edit->text()));
     return false;
 }
 
@@ -243,7 +231,7 @@ void TimingPanel::ChromaTick()
     const std::uint16_t w = timing::ChromaWord(m_cromaRY->value(), m_cromaBY->value());
     m_ctx.shared.RegisterImage[timing::CHROMA_REGISTER] = w;
     m_chromaTimer->disarm();
-    m_ctx.send({CLASS_WRITE, CODE_DSP_NO_STORE, timing::CHROMA_REGISTER, hi(w), lo(w)});
+    m_ctx.send({CLASS_WRITE, CODE_DSP_NO_STORE, timing::CHROMA_REGISTER, HighByte(w), LowByte(w)});
     if (m_ryGain)
         m_ryGain->setText(QString::number(m_cromaRY->value()));
     if (m_byGain)
@@ -263,7 +251,7 @@ void TimingPanel::HueTick(std::size_t k)
     const std::uint16_t w = timing::HueWord(std::uint32_t(image), bar->value());
     image = w;
     t->disarm();
-    m_ctx.send({CLASS_WRITE, CODE_DSP_NO_STORE, reg, hi(w), lo(w)});
+    m_ctx.send({CLASS_WRITE, CODE_DSP_NO_STORE, reg, HighByte(w), LowByte(w)});
     if (m_hueDisplays[k])
         m_hueDisplays[k]->setText(QString::number(bar->value()));
 }

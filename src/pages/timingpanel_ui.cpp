@@ -12,20 +12,12 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace h7q8 {
 
 namespace {
 
 using namespace kit;
-
-// Edits that take only hexadecimal digits, as many as the edit holds.
-void hexOnly(QLineEdit *e)
-{
-    e->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,%1}").arg(e->maxLength())), e));
-}
 
 void buildLeft(QWidget *p)
 {

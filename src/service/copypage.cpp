@@ -184,8 +184,8 @@ void CopyPage::Trans_end_ctop()
     m_progress->setValue(a);
     if (a < camerafile::WORDS - 1) {
         m_nextAddress = a + 1;
-        m_ctx.send({CLASS_READ, CODE_EEPROM, std::uint8_t(m_nextAddress >> 8),
-                    std::uint8_t(m_nextAddress & 0xFF)},
+        m_ctx.send({CLASS_READ, CODE_EEPROM, HighByte(m_nextAddress),
+                    LowByte(m_nextAddress)},
                    4);
         return;
     }

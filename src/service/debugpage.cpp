@@ -19,15 +19,6 @@ namespace h7q8 {
 
 namespace {
 
-std::uint8_t hi(unsigned v)
-{
-    return std::uint8_t((v >> 8) & 0xFF);
-}
-std::uint8_t lo(unsigned v)
-{
-    return std::uint8_t(v & 0xFF);
-}
-
 // The motor buttons: motor (0 zoom, 1 focus) and the direction a press starts.
 struct MotorButton {
     const char *name;
@@ -193,7 +184,7 @@ void DebugPage::DspDataChange(const QString &text)
         return;
     const std::uint16_t value = debug::FieldWord(text);
     const bool noStore = m_noWrite && m_noWrite->isChecked();
-    send({CLASS_WRITE, noStore ? CODE_DSP_NO_STORE : CODE_DSP, std::uint8_t(reg), hi(value), lo(value)});
+    send({CLASS_WRITE, noStore ? CODE_DSP_NO_STORE : CODE_DSP, std::uint8_t(reg), HighByte(value), LowByte(value)});
     if (auto *tabs = m_ctx.ctl<QTabWidget>(QStringLiteral("PageControl1")))
         tabs->setEnabled(true);
     m_dspData->setFocus();
@@ -237,7 +228,7 @@ void DebugPage::eepadrChange(EepromSpace &space, const QString &text)
     if (text.size() != space.address->maxLength() || !m_ctx.Trans_chk())
         return;
     const std::uint16_t address = debug::FieldWord(text);
-    send({CLASS_READ, space.code, hi(address), lo(address)});
+    send({CLASS_READ, space.code, HighByte(address), LowByte(address)});
 }
 
 void DebugPage::EepdataChange(EepromSpace &space, const QString &text)
@@ -250,7 +241,7 @@ void DebugPage::EepdataChange(EepromSpace &space, const QString &text)
     if (text.size() != space.data->maxLength() || address < 0 || !m_ctx.Trans_chk())
         return;
     const std::uint16_t data = debug::FieldWord(text);
-    send({CLASS_WRITE, writeCode(space), hi(unsigned(address)), lo(unsigned(address)), hi(data), lo(data)});
+    send({CLASS_WRITE, writeCode(space), HighByte(unsigned(address)), LowByte(unsigned(address)), HighByte(data), LowByte(data)});
 }
 
 void DebugPage::addressSpinClick(EepromSpace &space, bool up)
@@ -349,7 +340,7 @@ void DebugPage::startRamRead(int start)
 
 void DebugPage::sendRamRead()
 {
-    send({CLASS_READ, CODE_RAM, hi(unsigned(m_ramNext)), lo(unsigned(m_ramNext)), 0x01});
+    send({CLASS_READ, CODE_RAM, HighByte(unsigned(m_ramNext)), LowByte(unsigned(m_ramNext)), 0x01});
     m_ramInFlight.back() = m_ramReadout;
 }
 
@@ -362,7 +353,7 @@ void DebugPage::ramReply()
     // chain beside this one. The camera repeats only the address's high byte
     // (reply byte 3), so what a reply answers is told by the order: replies
     // come in the order of their commands.
-    if (!m_ramRunning || m_ramAnswers != m_ramReadout || f.rep(3) != hi(unsigned(m_ramNext)))
+    if (!m_ramRunning || m_ramAnswers != m_ramReadout || f.rep(3) != HighByte(unsigned(m_ramNext)))
         return;
     for (int k : {5, 6})
         if (int(m_ramBuffer.size()) < debug::RAM_BUFFER)
@@ -397,7 +388,7 @@ void DebugPage::btn_ram_wClick()
     const int a = debug::FieldValue(address);
     if (a < debug::RAM_FIRST || a > debug::RAM_LAST || !m_ctx.Trans_chk())
         return;
-    send({CLASS_WRITE, CODE_RAM, hi(unsigned(a)), lo(unsigned(a)), debug::FieldByte(data)});
+    send({CLASS_WRITE, CODE_RAM, HighByte(unsigned(a)), LowByte(unsigned(a)), debug::FieldByte(data)});
 }
 
 // --- Area sampling -----------------------------------------------------------
@@ -445,7 +436,7 @@ void DebugPage::osdtChange(const QString &text)
     if (text.size() != m_osdt->maxLength() || !m_ctx.Trans_chk())
         return;
     const std::uint16_t value = debug::FieldWord(text);
-    send({CLASS_WRITE, CODE_OSD, 0x01, hi(value), lo(value)});
+    send({CLASS_WRITE, CODE_OSD, 0x01, HighByte(value), LowByte(value)});
 }
 
 void DebugPage::osd8Change(const QString &text)

@@ -1,6 +1,7 @@
 #include "sequencer.h"
 
 #include "../link/cameralink.h"
+#include "../link/protocol.h"
 #include "../ui/dialogs.h"
 
 namespace h7q8 {
@@ -27,7 +28,7 @@ LoadCommand PageLoad::command(std::initializer_list<std::uint8_t> bytes)
 
 LoadCommand PageLoad::loadStep(int step, QString &)
 {
-    return command({0x31, 0x0A, std::uint8_t(step == 0 ? 0x01 : 0x40)});
+    return command({CLASS_READ, CODE_DSP, std::uint8_t(step == 0 ? 0x01 : 0x40)});
 }
 
 namespace {
@@ -53,7 +54,7 @@ PageLoad &LoadSequencer::pageLoad(int page) const
 void LoadSequencer::Trans_init(int page, int step)
 {
     TransferStep = step + 1;
-    m_link.setCmd(1, 0x31);
+    m_link.setCmd(1, CLASS_READ);
     PageLoad &load = pageLoad(page);
     if (step >= 0 && step < load.endStep()) {
         QString error;

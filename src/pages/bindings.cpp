@@ -42,6 +42,42 @@ std::vector<std::uint8_t> Bindings::settingCommand(const char *control, int valu
     return settings::WriteCommand(*row, value);
 }
 
+std::vector<std::uint8_t> Bindings::settingWrite(const QObject *control)
+{
+    return control ? settingWrite(control->objectName().toLatin1().constData())
+                   : std::vector<std::uint8_t>{};
+}
+
+std::vector<std::uint8_t> Bindings::settingCommand(const QObject *control, int value)
+{
+    return control ? settingCommand(control->objectName().toLatin1().constData(), value)
+                   : std::vector<std::uint8_t>{};
+}
+
+void Bindings::radio(RadioGroup *group, bool disableSelf)
+{
+    if (auto prefix = settingWrite(group); !prefix.empty())
+        radio(group, std::move(prefix), disableSelf);
+}
+
+void Bindings::check(QCheckBox *box)
+{
+    if (auto prefix = settingWrite(box); !prefix.empty())
+        check(box, std::move(prefix));
+}
+
+void Bindings::bar(TrackBar *bar, const char *timerName, bool unchecked)
+{
+    if (auto prefix = settingWrite(bar); !prefix.empty())
+        this->bar(bar, timerName, std::move(prefix), unchecked);
+}
+
+void Bindings::edit(QLineEdit *edit, EditValue kind)
+{
+    if (auto prefix = settingWrite(edit); !prefix.empty())
+        this->edit(edit, std::move(prefix), kind);
+}
+
 void Bindings::radio(const char *name, bool disableSelf)
 {
     if (auto prefix = settingWrite(name); !prefix.empty())
@@ -73,9 +109,12 @@ void Bindings::send(const std::vector<std::uint8_t> &bytes, int count)
 
 void Bindings::radio(const char *name, std::vector<std::uint8_t> prefix, bool disableSelf, int count)
 {
-    auto *group = find<RadioGroup>(name);
-    if (!group)
-        return;
+    if (auto *group = find<RadioGroup>(name))
+        radio(group, std::move(prefix), disableSelf, count);
+}
+
+void Bindings::radio(RadioGroup *group, std::vector<std::uint8_t> prefix, bool disableSelf, int count)
+{
     connect(group, &RadioGroup::itemIndexChanged, this,
             [this, group, prefix = std::move(prefix), disableSelf, count](int item) {
                 // A cleared group shows no value to send.
@@ -91,9 +130,12 @@ void Bindings::radio(const char *name, std::vector<std::uint8_t> prefix, bool di
 
 void Bindings::check(const char *name, std::vector<std::uint8_t> prefix)
 {
-    auto *box = find<QCheckBox>(name);
-    if (!box)
-        return;
+    if (auto *box = find<QCheckBox>(name))
+        check(box, std::move(prefix));
+}
+
+void Bindings::check(QCheckBox *box, std::vector<std::uint8_t> prefix)
+{
     connect(box, &QCheckBox::toggled, this, [this, prefix = std::move(prefix)](bool checked) {
         if (!m_ctx.Trans_chk())
             return;
@@ -106,9 +148,13 @@ void Bindings::check(const char *name, std::vector<std::uint8_t> prefix)
 void Bindings::edit(const char *name, std::vector<std::uint8_t> prefix, EditValue kind,
                     std::vector<std::uint8_t> suffix)
 {
-    auto *e = find<QLineEdit>(name);
-    if (!e)
-        return;
+    if (auto *e = find<QLineEdit>(name))
+        edit(e, std::move(prefix), kind, std::move(suffix));
+}
+
+void Bindings::edit(QLineEdit *e, std::vector<std::uint8_t> prefix, EditValue kind,
+                    std::vector<std::uint8_t> suffix)
+{
     connect(e, &QLineEdit::textChanged, this,
             [this, prefix = std::move(prefix), kind, suffix = std::move(suffix)](const QString &text) {
                 editChanged(text, prefix, kind, suffix);
@@ -147,11 +193,8 @@ void Bindings::editChanged(const QString &text, const std::vector<std::uint8_t> 
     send(bytes);
 }
 
-Bindings::BarBinding *Bindings::addBar(const char *barName, const char *timerName)
+Bindings::BarBinding *Bindings::addBar(TrackBar *bar, const char *timerName)
 {
-    auto *bar = find<TrackBar>(barName);
-    if (!bar)
-        return nullptr;
     BarBinding &b = m_bars.emplace_back();
     b.bar = bar;
     b.timer = new BarTimer(QString::fromLatin1(timerName), BarInterval, this);
@@ -163,10 +206,16 @@ Bindings::BarBinding *Bindings::addBar(const char *barName, const char *timerNam
 void Bindings::bar(const char *barName, const char *timerName, std::vector<std::uint8_t> prefix,
                    bool unchecked)
 {
-    if (BarBinding *b = addBar(barName, timerName)) {
-        b->prefix = std::move(prefix);
-        b->unchecked = unchecked;
-    }
+    if (auto *b = find<TrackBar>(barName))
+        bar(b, timerName, std::move(prefix), unchecked);
+}
+
+void Bindings::bar(TrackBar *bar, const char *timerName, std::vector<std::uint8_t> prefix,
+                   bool unchecked)
+{
+    BarBinding *b = addBar(bar, timerName);
+    b->prefix = std::move(prefix);
+    b->unchecked = unchecked;
 }
 
 void Bindings::editBar(const char *barName, const char *timerName, QLineEdit *target,
@@ -174,10 +223,15 @@ void Bindings::editBar(const char *barName, const char *timerName, QLineEdit *ta
 {
     if (!target)
         return;
-    if (BarBinding *b = addBar(barName, timerName)) {
-        b->target = target;
-        b->needsOwnEnabled = needsOwnEnabled;
-    }
+    if (auto *b = find<TrackBar>(barName))
+        editBar(b, timerName, target, needsOwnEnabled);
+}
+
+void Bindings::editBar(TrackBar *bar, const char *timerName, QLineEdit *target, bool needsOwnEnabled)
+{
+    BarBinding *b = addBar(bar, timerName);
+    b->target = target;
+    b->needsOwnEnabled = needsOwnEnabled;
 }
 
 BarTimer *Bindings::barTimer(const QString &name) const

@@ -11,12 +11,14 @@
 #include <deque>
 #include <vector>
 
+class QCheckBox;
 class QLineEdit;
 class QWidget;
 
 namespace h7q8 {
 
 class BarTimer;
+class RadioGroup;
 class TrackBar;
 
 // How an edit's text becomes the bytes it sends, and the length that sends it.
@@ -47,6 +49,24 @@ public:
     static std::vector<std::uint8_t> settingWrite(const char *control);
     // That row's whole write command for `value`; empty as above.
     static std::vector<std::uint8_t> settingCommand(const char *control, int value);
+    // The same for a control in hand: the table knows it by its objectName.
+    static std::vector<std::uint8_t> settingWrite(const QObject *control);
+    static std::vector<std::uint8_t> settingCommand(const QObject *control, int value);
+
+    // The controls a page's builder made, bound as the named ones below; a
+    // control that is a settings-table row sends with the row's write command.
+    void radio(RadioGroup *group, bool disableSelf = false);
+    void check(QCheckBox *box);
+    void bar(TrackBar *bar, const char *timerName, bool unchecked = false);
+    void edit(QLineEdit *edit, EditValue kind);
+    void radio(RadioGroup *group, std::vector<std::uint8_t> prefix, bool disableSelf = false,
+               int count = -1);
+    void check(QCheckBox *box, std::vector<std::uint8_t> prefix);
+    void bar(TrackBar *bar, const char *timerName, std::vector<std::uint8_t> prefix,
+             bool unchecked = false);
+    void edit(QLineEdit *edit, std::vector<std::uint8_t> prefix, EditValue kind,
+              std::vector<std::uint8_t> suffix = {});
+    void editBar(TrackBar *bar, const char *timerName, QLineEdit *target, bool needsOwnEnabled = false);
 
     // A radio group sends `prefix` and its item; with `disableSelf` the group
     // stays disabled until the camera's report enables it again.
@@ -85,7 +105,7 @@ private:
     template <class T> T *find(const char *name) const;
     void editChanged(const QString &text, const std::vector<std::uint8_t> &prefix, EditValue kind,
                      const std::vector<std::uint8_t> &suffix);
-    BarBinding *addBar(const char *barName, const char *timerName);
+    BarBinding *addBar(TrackBar *bar, const char *timerName);
     void armBar(BarBinding &binding);
     void barTick(BarBinding &binding);
 

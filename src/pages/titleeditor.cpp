@@ -110,12 +110,11 @@ std::uint16_t TitleEditor::TitleEncode(const QString &text, int position)
     return code == NO_CODE ? SPACE_CODE : code;
 }
 
-TitleEditor::TitleEditor(PageContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
+TitleEditor::TitleEditor(PageContext &ctx, QLineEdit *name, QComboBox *position, QPushButton *set,
+                         QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_name(name), m_position(position), m_set(set)
 {
     setObjectName(QStringLiteral("TitleEditor"));
-    m_name = m_ctx.ctl<QLineEdit>(QStringLiteral("CName"));
-    m_position = m_ctx.ctl<QComboBox>(QStringLiteral("Ctitlepos"));
-    m_set = m_ctx.ctl<QPushButton>(QStringLiteral("SetTitle"));
     if (m_set) {
         m_set->setEnabled(true);
         connect(m_set, &QPushButton::clicked, this, [this] { SetTitleClick(); });

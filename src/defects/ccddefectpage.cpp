@@ -24,13 +24,13 @@ CcdDefectPage::CcdDefectPage(PageContext &ctx, QObject *parent) : Page(ctx, pare
 void CcdDefectPage::build(QWidget *sheet)
 {
     setSheet(sheet);
-    BuildTimingPanel(sheet);
+    m_timingControls = BuildTimingPanel(sheet);
     BuildCcdDefectPanel(sheet);
 }
 
 void CcdDefectPage::install()
 {
-    m_timing = new TimingPanel(m_ctx, sheet(), this);
+    m_timing = new TimingPanel(m_ctx, m_timingControls, this);
     installTable();
     installSearch();
     installCursor();

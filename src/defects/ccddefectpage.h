@@ -4,6 +4,7 @@
 // timing and colour panel, which is the panel page loads disable.
 
 #include "../pages/page.h"
+#include "../pages/timingpanel.h"
 
 #include <array>
 #include <cstdint>
@@ -86,6 +87,7 @@ private:
     // The selected slot 0..14, or -1 with none selected.
     int selectedSlot() const;
 
+    TimingControls m_timingControls;
     TimingPanel *m_timing = nullptr;
     std::array<Row, 15> m_rows{};
     QPushButton *m_load = nullptr;

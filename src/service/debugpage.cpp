@@ -19,15 +19,6 @@ namespace h7q8 {
 
 namespace {
 
-// The motor buttons: motor (0 zoom, 1 focus) and the direction a press starts.
-struct MotorButton {
-    const char *name;
-    std::uint8_t motor, direction;
-};
-constexpr MotorButton MOTOR_BUTTONS[] = {
-    {"mz_wide", 0, 2}, {"mz_tele", 0, 1}, {"mf_inf", 1, 2}, {"mf_near", 1, 1}};
-constexpr MotorButton STOP_BUTTONS[] = {{"mz_stop", 0, 0}, {"mf_stop", 1, 0}};
-
 } // namespace
 
 DebugPage::DebugPage(PageContext &ctx, QObject *parent) : Page(ctx, parent)
@@ -43,7 +34,7 @@ void DebugPage::build(QWidget *sheet)
     m_panel = new QWidget(sheet);
     m_panel->setObjectName(QStringLiteral("Panel2"));
     m_panel->setGeometry(0, 0, 712, 466);
-    BuildDebugPage(m_panel);
+    m_ui = BuildDebugPage(m_panel);
 }
 
 void DebugPage::beforeStart()
@@ -79,38 +70,37 @@ void DebugPage::stopChains()
 
 void DebugPage::install()
 {
-    m_dspAdr = ctl<QComboBox>("DspAdr");
-    m_dspData = ctl<QLineEdit>("DspData");
-    m_dspRadix = ctl<QLineEdit>("DspRadix");
-    m_noWrite = ctl<QCheckBox>("NoWrite");
-    m_eepRam = ctl<QCheckBox>("EEP_RAM");
-    m_ramRepeat = ctl<QCheckBox>("RamRepeat");
-    m_sendBuffer = ctl<QLineEdit>("SendBuffer");
-    m_ramAdr = ctl<QLineEdit>("ramAdr");
-    m_ramCount = ctl<QLineEdit>("RamCount");
-    m_ramAdrWr = ctl<QLineEdit>("ramAdrwr");
-    m_ramSendBuff = ctl<QLineEdit>("ram_send_buff");
-    m_memo = ctl<QPlainTextEdit>("Memo1");
-    m_rdAdr = ctl<QPlainTextEdit>("RdAdr");
+    connect(m_ui.dspAdr, &QComboBox::currentIndexChanged, this, &DebugPage::DspAdrChange);
+    connect(m_ui.dspData, &QLineEdit::textChanged, this, &DebugPage::DspDataChange);
+    connect(m_ui.dspRadix, &QLineEdit::textChanged, this, &DebugPage::DspRadixChange);
+    connect(m_ui.dspSpin, &SpinButton::upClick, this, [this] { DspDatSpinClick(true); });
+    connect(m_ui.dspSpin, &SpinButton::downClick, this, [this] { DspDatSpinClick(false); });
+    installEeprom();
 
-    connect(m_dspAdr, &QComboBox::currentIndexChanged, this, &DebugPage::DspAdrChange);
-    connect(m_dspData, &QLineEdit::textChanged, this, &DebugPage::DspDataChange);
-    connect(m_dspRadix, &QLineEdit::textChanged, this, &DebugPage::DspRadixChange);
-    auto *dspSpin = ctl<SpinButton>("DspDatSpin");
-    connect(dspSpin, &SpinButton::upClick, this, [this] { DspDatSpinClick(true); });
-    connect(dspSpin, &SpinButton::downClick, this, [this] { DspDatSpinClick(false); });
+    connect(m_ui.ramSend, &QPushButton::clicked, this, &DebugPage::RamSendClick);
+    connect(m_ui.swSave, &QPushButton::clicked, this, [this] {
+        if (m_ctx.Trans_chk())
+            send({CLASS_WRITE, CODE_SAVE});
+    });
+    connect(m_ui.presetSave, &QPushButton::clicked, this, [this] {
+        if (m_ctx.Trans_chk())
+            send({CLASS_WRITE, CODE_PRESET, 0x01});
+    });
 
-    struct Names {
-        const char *address, *data, *addressSpin, *dataSpin;
-    };
-    constexpr Names EEPROM_NAMES[] = {{"eepadr", "Eepdata", "CSpinButton6", "CSpinButton7"},
-                                      {"eepadr2", "Eepdata2", "CSpinButton8", "CSpinButton9"}};
+    connect(m_ui.ramAdr, &QLineEdit::textChanged, this, &DebugPage::ramAdrChange);
+    connect(m_ui.ramCount, &QLineEdit::textChanged, this, &DebugPage::RamCountChange);
+    connect(m_ui.samp, &QPushButton::clicked, this, &DebugPage::sampClick);
+    connect(m_ui.ramWrite, &QPushButton::clicked, this, &DebugPage::btn_ram_wClick);
+    connect(m_ui.osdt, &QLineEdit::textChanged, this, &DebugPage::osdtChange);
+    connect(m_ui.osd8, &QLineEdit::textChanged, this, &DebugPage::osd8Change);
+    installMotors();
+}
+
+void DebugPage::installEeprom()
+{
     for (std::size_t i = 0; i < m_eeprom.size(); ++i) {
         EepromSpace &space = m_eeprom[i];
-        space.address = ctl<QLineEdit>(EEPROM_NAMES[i].address);
-        space.data = ctl<QLineEdit>(EEPROM_NAMES[i].data);
-        space.addressSpin = ctl<SpinButton>(EEPROM_NAMES[i].addressSpin);
-        space.dataSpin = ctl<SpinButton>(EEPROM_NAMES[i].dataSpin);
+        static_cast<DebugEepromControls &>(space) = m_ui.eeprom[i];
         connect(space.address, &QLineEdit::textChanged, this,
                 [this, &space](const QString &text) { eepadrChange(space, text); });
         connect(space.data, &QLineEdit::textChanged, this,
@@ -120,49 +110,36 @@ void DebugPage::install()
         connect(space.dataSpin, &SpinButton::upClick, this, [this, &space] { dataSpinClick(space, true); });
         connect(space.dataSpin, &SpinButton::downClick, this, [this, &space] { dataSpinClick(space, false); });
     }
+}
 
-    connect(ctl<QPushButton>("RamSend"), &QPushButton::clicked, this, &DebugPage::RamSendClick);
-    connect(ctl<QPushButton>("sw_save"), &QPushButton::clicked, this, [this] {
-        if (m_ctx.Trans_chk())
-            send({CLASS_WRITE, CODE_SAVE});
-    });
-    connect(ctl<QPushButton>("PresetSave"), &QPushButton::clicked, this, [this] {
-        if (m_ctx.Trans_chk())
-            send({CLASS_WRITE, CODE_PRESET, 0x01});
-    });
-
-    connect(m_ramAdr, &QLineEdit::textChanged, this, &DebugPage::ramAdrChange);
-    connect(m_ramCount, &QLineEdit::textChanged, this, &DebugPage::RamCountChange);
-    connect(ctl<QPushButton>("samp"), &QPushButton::clicked, this, &DebugPage::sampClick);
-    connect(ctl<QPushButton>("btn_ram_w"), &QPushButton::clicked, this, &DebugPage::btn_ram_wClick);
-    m_osdt = ctl<QLineEdit>("osdt");
-    m_osd8 = ctl<QLineEdit>("osd8");
-    connect(m_osdt, &QLineEdit::textChanged, this, &DebugPage::osdtChange);
-    connect(m_osd8, &QLineEdit::textChanged, this, &DebugPage::osd8Change);
-
-    // A press starts the motor, the release stops it; neither waits for the
-    // other's reply, since a command frame holds nothing back.
+// A press starts the motor (0 zoom, 1 focus), the release stops it; neither
+// waits for the other's reply, since a command frame holds nothing back.
+void DebugPage::installMotors()
+{
     auto motorCommand = [this](std::uint8_t motor, std::uint8_t direction) {
         if (m_ctx.Trans_chk())
             send({CLASS_WRITE, CODE_MOTOR, motor, direction});
     };
-    for (const MotorButton &b : MOTOR_BUTTONS) {
-        auto *button = ctl<QPushButton>(b.name);
-        connect(button, &QPushButton::pressed, this, [=] { motorCommand(b.motor, b.direction); });
-        connect(button, &QPushButton::released, this, [=] { motorCommand(b.motor, 0); });
+    for (std::size_t i = 0; i < m_ui.motors.size(); ++i) {
+        const auto motor = std::uint8_t(i);
+        const DebugMotorControls &buttons = m_ui.motors[i];
+        const std::pair<QPushButton *, std::uint8_t> starts[] = {{buttons.first, 2}, {buttons.second, 1}};
+        for (const auto &[button, direction] : starts) {
+            connect(button, &QPushButton::pressed, this,
+                    [=, direction = direction] { motorCommand(motor, direction); });
+            connect(button, &QPushButton::released, this, [=] { motorCommand(motor, 0); });
+        }
+        connect(buttons.stop, &QPushButton::clicked, this, [=] { motorCommand(motor, 0); });
     }
-    for (const MotorButton &b : STOP_BUTTONS)
-        connect(ctl<QPushButton>(b.name), &QPushButton::clicked, this,
-                [=] { motorCommand(b.motor, 0); });
 }
 
 // --- DSP registers ---------------------------------------------------------
 
 int DebugPage::chosenRegister() const
 {
-    if (!m_dspAdr || m_dspAdr->currentIndex() < 0)
+    if (m_ui.dspAdr->currentIndex() < 0)
         return -1;
-    return debug::DspItemRegister(m_dspAdr->currentText());
+    return debug::DspItemRegister(m_ui.dspAdr->currentText());
 }
 
 void DebugPage::DspAdrChange(int)
@@ -180,32 +157,32 @@ void DebugPage::DspDataChange(const QString &text)
         return;
     }
     const int reg = chosenRegister();
-    if (text.size() != m_dspData->maxLength() || reg < 0 || !m_ctx.Trans_chk())
+    if (text.size() != m_ui.dspData->maxLength() || reg < 0 || !m_ctx.Trans_chk())
         return;
     const std::uint16_t value = debug::FieldWord(text);
-    const bool noStore = m_noWrite && m_noWrite->isChecked();
+    const bool noStore = m_ui.noWrite->isChecked();
     send({CLASS_WRITE, noStore ? CODE_DSP_NO_STORE : CODE_DSP, std::uint8_t(reg), HighByte(value), LowByte(value)});
     if (auto *tabs = m_ctx.ctl<QTabWidget>(QStringLiteral("PageControl1")))
         tabs->setEnabled(true);
-    m_dspData->setFocus();
+    m_ui.dspData->setFocus();
 }
 
 void DebugPage::DspRadixChange(const QString &text)
 {
-    if (text.size() != m_dspRadix->maxLength())
+    if (text.size() != m_ui.dspRadix->maxLength())
         return;
     // Re-entered with the normalised text, which then stays as it is.
-    m_dspRadix->setText(HexWordText(debug::FieldWord(text)));
+    m_ui.dspRadix->setText(HexWordText(debug::FieldWord(text)));
 }
 
 void DebugPage::DspDatSpinClick(bool up)
 {
     if (chosenRegister() < 0)
         return;
-    const std::uint16_t data = debug::FieldWord(m_dspData->text());
-    const std::uint16_t mask = debug::FieldWord(m_dspRadix->text());
+    const std::uint16_t data = debug::FieldWord(m_ui.dspData->text());
+    const std::uint16_t mask = debug::FieldWord(m_ui.dspRadix->text());
     // Written like a typed value: its change handler sends it when it may.
-    m_dspData->setText(HexWordText(debug::MaskedStep(data, mask, up)));
+    m_ui.dspData->setText(HexWordText(debug::MaskedStep(data, mask, up)));
 }
 
 // --- EEPROM ----------------------------------------------------------------
@@ -218,7 +195,7 @@ int DebugPage::eepromAddress(const EepromSpace &space) const
 
 std::uint8_t DebugPage::writeCode(const EepromSpace &space) const
 {
-    if (space.code == CODE_EEPROM && m_eepRam && m_eepRam->isChecked())
+    if (space.code == CODE_EEPROM && m_ui.eepRam->isChecked())
         return CODE_EEPROM_WORKING;
     return space.code;
 }
@@ -265,7 +242,7 @@ void DebugPage::RamSendClick()
     if (!m_ctx.Trans_chk())
         return;
     // Fourteen bytes of its own; the fifteenth place carries the camera id.
-    const auto bytes = debug::PairCommandDigits(m_sendBuffer->text());
+    const auto bytes = debug::PairCommandDigits(m_ui.sendBuffer->text());
     std::vector<std::uint8_t> command(bytes.begin(), bytes.end());
     command.push_back(0);
     send(command, 15);
@@ -275,7 +252,7 @@ void DebugPage::RamSendClick()
 
 int DebugPage::ramCount() const
 {
-    return std::max(0, debug::FieldValue(m_ramCount->text()));
+    return std::max(0, debug::FieldValue(m_ui.ramCount->text()));
 }
 
 void DebugPage::disp_ramadr(int start)
@@ -285,16 +262,16 @@ void DebugPage::disp_ramadr(int start)
 
 void DebugPage::disp_ramadr(int start, int count)
 {
-    m_rdAdr->setPlainText(debug::RamAddressLines(start, count).join(QLatin1Char('\n')));
+    m_ui.rdAdr->setPlainText(debug::RamAddressLines(start, count).join(QLatin1Char('\n')));
 }
 
 void DebugPage::ramAdrChange(const QString &text)
 {
-    if (text.size() != m_ramAdr->maxLength())
+    if (text.size() != m_ui.ramAdr->maxLength())
         return;
     const int value = debug::FieldValue(text);
     if (value < 0) {
-        m_rdAdr->clear();
+        m_ui.rdAdr->clear();
         return;
     }
     const int start = value & ~0xF;
@@ -302,17 +279,17 @@ void DebugPage::ramAdrChange(const QString &text)
     if (start < debug::RAM_FIRST)
         return;
     {
-        const QSignalBlocker quiet(m_ramAdr); // the aligned address is this same read-out
-        m_ramAdr->setText(HexWordText(unsigned(start)));
+        const QSignalBlocker quiet(m_ui.ramAdr); // the aligned address is this same read-out
+        m_ui.ramAdr->setText(HexWordText(unsigned(start)));
     }
     startRamRead(start);
 }
 
 void DebugPage::RamCountChange()
 {
-    if (m_ramAdr->text().size() != m_ramAdr->maxLength())
+    if (m_ui.ramAdr->text().size() != m_ui.ramAdr->maxLength())
         return;
-    const int value = debug::FieldValue(m_ramAdr->text());
+    const int value = debug::FieldValue(m_ui.ramAdr->text());
     if (value < 0)
         return;
     const int start = value & ~0xF;
@@ -325,7 +302,7 @@ void DebugPage::startRamRead(int start)
     m_ramBuffer.clear();
     m_ramRunning = false;
     if (ramCount() == 0) {
-        m_memo->clear();
+        m_ui.memo->clear();
         return; // nothing asked for: a repeat would read for ever
     }
     if (!m_ctx.Trans_chk())
@@ -372,18 +349,18 @@ void DebugPage::ramReply()
     }
     // Only what this read-out read is shown, and the address column has a line per dump line.
     const int shown = std::min(count, int(m_ramBuffer.size()));
-    m_memo->setPlainText(debug::RamDumpLines(m_ramBuffer, shown).join(QLatin1Char('\n')));
-    m_memo->setReadOnly(false);
+    m_ui.memo->setPlainText(debug::RamDumpLines(m_ramBuffer, shown).join(QLatin1Char('\n')));
+    m_ui.memo->setReadOnly(false);
     disp_ramadr(m_ramStart, shown);
     m_ramRunning = false;
-    if (m_ramRepeat->isChecked())
+    if (m_ui.ramRepeat->isChecked())
         startRamRead(m_ramStart);
 }
 
 void DebugPage::btn_ram_wClick()
 {
-    const QString address = m_ramAdrWr->text(), data = m_ramSendBuff->text();
-    if (address.size() != m_ramAdrWr->maxLength() || data.size() != m_ramSendBuff->maxLength())
+    const QString address = m_ui.ramAdrWr->text(), data = m_ui.ramSendBuff->text();
+    if (address.size() != m_ui.ramAdrWr->maxLength() || data.size() != m_ui.ramSendBuff->maxLength())
         return;
     const int a = debug::FieldValue(address);
     if (a < debug::RAM_FIRST || a > debug::RAM_LAST || !m_ctx.Trans_chk())
@@ -423,9 +400,9 @@ void DebugPage::areaReply()
         sendAreaRead();
         return;
     }
-    m_memo->setPlainText(debug::AreaTableLines(m_area).join(QLatin1Char('\n')));
+    m_ui.memo->setPlainText(debug::AreaTableLines(m_area).join(QLatin1Char('\n')));
     m_areaRunning = false;
-    if (m_ramRepeat->isChecked())
+    if (m_ui.ramRepeat->isChecked())
         sampClick();
 }
 
@@ -433,7 +410,7 @@ void DebugPage::areaReply()
 
 void DebugPage::osdtChange(const QString &text)
 {
-    if (text.size() != m_osdt->maxLength() || !m_ctx.Trans_chk())
+    if (text.size() != m_ui.osdt->maxLength() || !m_ctx.Trans_chk())
         return;
     const std::uint16_t value = debug::FieldWord(text);
     send({CLASS_WRITE, CODE_OSD, 0x01, HighByte(value), LowByte(value)});
@@ -441,7 +418,7 @@ void DebugPage::osdtChange(const QString &text)
 
 void DebugPage::osd8Change(const QString &text)
 {
-    if (text.size() != m_osd8->maxLength() || !m_ctx.Trans_chk())
+    if (text.size() != m_ui.osd8->maxLength() || !m_ctx.Trans_chk())
         return;
     send({CLASS_WRITE, CODE_OSD, 0x00, debug::FieldByte(text)});
 }
@@ -471,7 +448,7 @@ void DebugPage::Trans_rd_dbg()
     switch (f.rep(2)) {
     case CODE_DSP:
         if (f.rep(3) == chosenRegister())
-            ownUpdate(m_dspData, m_dspOwn, HexWordText(unsigned(f.repWord(4))));
+            ownUpdate(m_ui.dspData, m_dspOwn, HexWordText(unsigned(f.repWord(4))));
         break;
     case CODE_EEPROM:
     case CODE_EEPROM2: {

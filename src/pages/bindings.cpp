@@ -12,15 +12,7 @@
 
 namespace h7q8 {
 
-Bindings::Bindings(PageContext &ctx, QWidget *scope, QObject *parent)
-    : QObject(parent), m_ctx(ctx), m_scope(scope)
-{
-}
-
-template <class T> T *Bindings::find(const char *name) const
-{
-    return ControlIndex::within<T>(m_scope, QString::fromLatin1(name));
-}
+Bindings::Bindings(PageContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx) {}
 
 std::vector<std::uint8_t> Bindings::settingWrite(const char *control)
 {
@@ -78,39 +70,9 @@ void Bindings::edit(QLineEdit *edit, EditValue kind)
         this->edit(edit, std::move(prefix), kind);
 }
 
-void Bindings::radio(const char *name, bool disableSelf)
-{
-    if (auto prefix = settingWrite(name); !prefix.empty())
-        radio(name, std::move(prefix), disableSelf);
-}
-
-void Bindings::check(const char *name)
-{
-    if (auto prefix = settingWrite(name); !prefix.empty())
-        check(name, std::move(prefix));
-}
-
-void Bindings::bar(const char *barName, const char *timerName, bool unchecked)
-{
-    if (auto prefix = settingWrite(barName); !prefix.empty())
-        bar(barName, timerName, std::move(prefix), unchecked);
-}
-
-void Bindings::edit(const char *name, EditValue kind)
-{
-    if (auto prefix = settingWrite(name); !prefix.empty())
-        edit(name, std::move(prefix), kind);
-}
-
 void Bindings::send(const std::vector<std::uint8_t> &bytes, int count)
 {
     m_ctx.link.send(bytes, count);
-}
-
-void Bindings::radio(const char *name, std::vector<std::uint8_t> prefix, bool disableSelf, int count)
-{
-    if (auto *group = find<RadioGroup>(name))
-        radio(group, std::move(prefix), disableSelf, count);
 }
 
 void Bindings::radio(RadioGroup *group, std::vector<std::uint8_t> prefix, bool disableSelf, int count)
@@ -128,12 +90,6 @@ void Bindings::radio(RadioGroup *group, std::vector<std::uint8_t> prefix, bool d
             });
 }
 
-void Bindings::check(const char *name, std::vector<std::uint8_t> prefix)
-{
-    if (auto *box = find<QCheckBox>(name))
-        check(box, std::move(prefix));
-}
-
 void Bindings::check(QCheckBox *box, std::vector<std::uint8_t> prefix)
 {
     connect(box, &QCheckBox::toggled, this, [this, prefix = std::move(prefix)](bool checked) {
@@ -143,13 +99,6 @@ void Bindings::check(QCheckBox *box, std::vector<std::uint8_t> prefix)
         bytes.push_back(checked ? 1 : 0);
         send(bytes);
     });
-}
-
-void Bindings::edit(const char *name, std::vector<std::uint8_t> prefix, EditValue kind,
-                    std::vector<std::uint8_t> suffix)
-{
-    if (auto *e = find<QLineEdit>(name))
-        edit(e, std::move(prefix), kind, std::move(suffix));
 }
 
 void Bindings::edit(QLineEdit *e, std::vector<std::uint8_t> prefix, EditValue kind,
@@ -203,28 +152,12 @@ Bindings::BarBinding *Bindings::addBar(TrackBar *bar, const char *timerName)
     return &b;
 }
 
-void Bindings::bar(const char *barName, const char *timerName, std::vector<std::uint8_t> prefix,
-                   bool unchecked)
-{
-    if (auto *b = find<TrackBar>(barName))
-        bar(b, timerName, std::move(prefix), unchecked);
-}
-
 void Bindings::bar(TrackBar *bar, const char *timerName, std::vector<std::uint8_t> prefix,
                    bool unchecked)
 {
     BarBinding *b = addBar(bar, timerName);
     b->prefix = std::move(prefix);
     b->unchecked = unchecked;
-}
-
-void Bindings::editBar(const char *barName, const char *timerName, QLineEdit *target,
-                       bool needsOwnEnabled)
-{
-    if (!target)
-        return;
-    if (auto *b = find<TrackBar>(barName))
-        editBar(b, timerName, target, needsOwnEnabled);
 }
 
 void Bindings::editBar(TrackBar *bar, const char *timerName, QLineEdit *target, bool needsOwnEnabled)

@@ -125,7 +125,7 @@ LoadCommand Easy2Page::loadStep(int step, QString &error)
 
 void Easy2Page::install()
 {
-    m_bind = new Bindings(m_ctx, sheet(), this);
+    m_bind = new Bindings(m_ctx, this);
     if (StatusDecoder *common = m_ctx.common) {
         common->MotionSet = [this] { MotionSet(); };
         common->PowerOnSet = [this] { PowerOnSet(); };

@@ -66,7 +66,7 @@ void EasyPage::decode()
 void EasyPage::install()
 {
     m_decoder = m_ctx.common;
-    m_bind = new Bindings(m_ctx, sheet(), this);
+    m_bind = new Bindings(m_ctx, this);
     m_titleEditor = new TitleEditor(m_ctx, m_ui.titleName, m_ui.titlePosition, m_ui.setTitle, this);
     m_decoder->TitlePartMerge = [this](int part, const std::uint8_t *codes) {
         m_titleEditor->TitlePartMerge(part, codes);

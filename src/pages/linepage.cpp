@@ -55,7 +55,7 @@ void LinePage::install()
     connect(m_ui.irisSet, &QPushButton::clicked, this, &LinePage::IRISAdjustSetClick);
     connect(m_ui.irisExit, &QPushButton::clicked, this, &LinePage::IRISAdjustExitClick);
     connect(m_ui.adjustGo, &QPushButton::clicked, this, &LinePage::AdjustGoClick);
-    m_bind = new Bindings(m_ctx, sheet(), this);
+    m_bind = new Bindings(m_ctx, this);
     m_bind->edit(m_ui.biasNum, {CLASS_WRITE, CODE_BIAS}, EditValue::HexByte);
     connect(m_ui.biasSpin, &SpinButton::downClick, this, [this] { BiasSpin(true); });
     connect(m_ui.biasSpin, &SpinButton::upClick, this, [this] { BiasSpin(false); });

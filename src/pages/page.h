@@ -42,13 +42,6 @@ public:
     QWidget *sheet() const { return m_sheet; }
 
 protected:
-    // A control of this page by name (searched on this page's sheet only).
-    template <class T> T *ctl(const QString &name) const
-    {
-        return ControlIndex::within<T>(m_sheet, name);
-    }
-    template <class T> T *ctl(const char *name) const { return ctl<T>(QString::fromLatin1(name)); }
-
     void setSheet(QWidget *sheet) { m_sheet = sheet; }
 
     PageContext &m_ctx;

@@ -156,14 +156,6 @@ QList<QCheckBox *> buildCheckGrid(QWidget *area, const QString &prefix)
     return boxes;
 }
 
-QList<QCheckBox *> findCheckGrid(const QWidget *root, const QString &prefix)
-{
-    QList<QCheckBox *> boxes;
-    for (int n = 1; n <= 48; ++n)
-        boxes.append(ControlIndex::within<QCheckBox>(root, cellName(prefix, n)));
-    return boxes;
-}
-
 std::array<bool, 48> gridCells(const std::uint8_t *sixBytes)
 {
     std::array<bool, 48> cells{};

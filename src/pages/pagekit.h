@@ -63,8 +63,6 @@ void compactStyle(QWidget *panel);
 QList<QCheckBox *> buildCheckGrid(QWidget *area, const QString &prefix);
 // The name of box `n` (1..48) of the grid `prefix`.
 QString cellName(const QString &prefix, int n);
-// The 48 boxes of a grid built by buildCheckGrid, looked up under `root`; missing ones are null.
-QList<QCheckBox *> findCheckGrid(const QWidget *root, const QString &prefix);
 std::array<std::uint8_t, 6> encodeCheckGrid(const QList<QCheckBox *> &boxes);
 void decodeCheckGrid(const QList<QCheckBox *> &boxes, const std::uint8_t *sixBytes);
 // Row bytes to cell states and back, the pure half of the two above.

@@ -69,7 +69,7 @@ TimingPanel::TimingPanel(PageContext &ctx, const TimingControls &ui, QObject *pa
         connect(group, &RadioGroup::itemIndexChanged, this,
                 [this, sub = sub](int item) { SyncShutterSend(sub, item); });
 
-    auto *bind = new Bindings(ctx, m_ui.panel, this);
+    auto *bind = new Bindings(ctx, this);
     bind->edit(m_ui.pwmRef, {CLASS_WRITE, CODE_OFFSET}, EditValue::HexByte, {0x01});
     connect(m_ui.pwmSpin, &SpinButton::upClick, this, [this] { OffsetSpin(true); });
     connect(m_ui.pwmSpin, &SpinButton::downClick, this, [this] { OffsetSpin(false); });

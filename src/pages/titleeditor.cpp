@@ -129,7 +129,7 @@ void TitleEditor::SendPart(int part)
 {
     const QString text = m_name ? m_name->text() : QString();
     CameraLink &link = m_ctx.link;
-    const std::vector<std::uint8_t> prefix = Bindings::settingWrite("CName");
+    const std::vector<std::uint8_t> prefix = Bindings::settingWrite(m_name.data());
     if (prefix.empty())
         return;
     for (std::size_t k = 0; k < prefix.size(); ++k)
@@ -137,8 +137,8 @@ void TitleEditor::SendPart(int part)
     link.setCmd(4, std::uint8_t(part));
     for (int j = 0; j < PartLength; ++j) {
         const std::uint16_t code = TitleEncode(text, PartLength * part + j + 1);
-        link.setCmd(5 + 2 * j, std::uint8_t(code >> 8));
-        link.setCmd(6 + 2 * j, std::uint8_t(code & 0xFF));
+        link.setCmd(5 + 2 * j, HighByte(code));
+        link.setCmd(6 + 2 * j, LowByte(code));
     }
     link.StxCommand(14);
 }
@@ -156,7 +156,7 @@ void TitleEditor::CtitleposChange(int item)
 {
     if (item < 0 || !m_ctx.Trans_chk())
         return;
-    if (const auto command = Bindings::settingCommand("Ctitlepos", item); !command.empty())
+    if (const auto command = Bindings::settingCommand(m_position.data(), item); !command.empty())
         m_ctx.link.send(command);
 }
 

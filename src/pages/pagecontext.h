@@ -57,6 +57,8 @@ public:
 
     // The page on show, as the window says.
     int pageOnShow() const { return seq.pageOnShow(); }
+    // The window's page tabs enabled again (a copy or a write lets the user change pages).
+    void enablePageControl() { seq.setPageControlEnabled(true); }
 
     // The common decoder with its shared routines; set once it exists.
     StatusDecoder *common = nullptr;

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include <algorithm>
 #include <climits>
@@ -303,8 +302,7 @@ void CopyPage::ptocOk2Click()
     if (!make_allrec())
         return abandon();
     m_ui.progress->setValue(m_ui.progress->value() + 256);
-    if (auto *tabs = m_ctx.ctl<QTabWidget>(QStringLiteral("PageControl1")))
-        tabs->setEnabled(true);
+    m_ctx.enablePageControl();
     m_ui.same->setFocus();
     m_running = true;
     m_ctx.link.SohCommand(m_image);

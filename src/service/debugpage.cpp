@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTabWidget>
 
 namespace h7q8 {
 
@@ -162,8 +161,7 @@ void DebugPage::DspDataChange(const QString &text)
     const std::uint16_t value = debug::FieldWord(text);
     const bool noStore = m_ui.noWrite->isChecked();
     send({CLASS_WRITE, noStore ? CODE_DSP_NO_STORE : CODE_DSP, std::uint8_t(reg), HighByte(value), LowByte(value)});
-    if (auto *tabs = m_ctx.ctl<QTabWidget>(QStringLiteral("PageControl1")))
-        tabs->setEnabled(true);
+    m_ctx.enablePageControl();
     m_ui.dspData->setFocus();
 }
 

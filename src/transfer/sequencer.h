@@ -91,6 +91,8 @@ public:
     void continueLoadAs(int page, int step);
     // The page on show, as the window says.
     int pageOnShow() const { return m_host.pageOnShow(); }
+    // Enables or disables the window's page tabs.
+    void setPageControlEnabled(bool enabled) { m_host.setPageControlEnabled(enabled); }
     // The reply dispatch for one good reply.
     void Trans_end();
     // Runs the dispatch and continues a running load when no decoder took it over.

@@ -133,7 +133,8 @@ void buildAuto(QWidget *panel, DefectControls &ui)
     ui.rtnFix->hide();
     ui.rtnRev->hide();
 
-    ui.adjustSet = kit::radio(panel, "AdjustSet", QStringLiteral("Adjust Set"), kit::OFF_ON, {484, 172, 222, 40}, 2);
+    ui.adjustSet =
+        kit::radio(panel, "AdjustSet", QStringLiteral("Adjust Set"), kit::OFF_ON, {484, 172, 222, 40}, 2);
 }
 
 void buildPicture(QWidget *panel, DefectControls &ui)

@@ -100,7 +100,8 @@ void buildPositionMask(QWidget *p, Easy2Controls &ui)
 {
     auto *g = group(p, "GroupBox19", QStringLiteral("POSITION MASK"), {2, 292, 172, 56});
     ui.maskPos = edit(g, "MASK_POS", 2, {8, 20, 30, 22});
-    ui.maskPosUpDown = upDown(g, "MASK_POS_UpDown", 1, easy2::POSITIONS, easy2::POSITIONS, true, ui.maskPos, {38, 20});
+    ui.maskPosUpDown =
+        upDown(g, "MASK_POS_UpDown", 1, easy2::POSITIONS, easy2::POSITIONS, true, ui.maskPos, {38, 20});
     ui.maskPosLoad = button(g, "MASK_POS_LOAD", QStringLiteral("LOAD"), {60, 19, 52, 24});
     ui.maskPosSave = button(g, "MASK_POS_SAVE", QStringLiteral("SAVE"), {114, 19, 52, 24});
 }
@@ -160,7 +161,8 @@ void buildColourBarAndComm(QWidget *p, Easy2Controls &ui)
     auto *g = group(p, "GroupBox32", QStringLiteral("COMM"), {466, 332, 244, 90});
     label(g, nullptr, QStringLiteral("ID"), {8, 20, 16, 22});
     ui.commId = edit(g, "CommID", 3, {26, 20, 36, 22});
-    ui.commUpDown = upDown(g, "CommUpDown", easy2::COMM_ID_MIN, easy2::COMM_ID_MAX, 1, true, ui.commId, {62, 20});
+    ui.commUpDown =
+        upDown(g, "CommUpDown", easy2::COMM_ID_MIN, easy2::COMM_ID_MAX, 1, true, ui.commId, {62, 20});
     ui.idSet = button(g, "IDset", QStringLiteral("Set"), {86, 19, 52, 24});
     ui.commMode = radio(g, "CommMode", QStringLiteral("COMM Mode"), {QStringLiteral("1:1"), QStringLiteral("1:N")},
           {4, 46, 236, 38}, 2);

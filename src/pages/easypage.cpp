@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 
 namespace h7q8 {
 
@@ -172,14 +173,16 @@ void EasyPage::bindLens()
     connect(ui.zoomStep, &QLineEdit::textChanged, this, &EasyPage::ZoomStepChange);
     connect(ui.focusStep, &QLineEdit::textChanged, this, &EasyPage::FocusStepChange);
 
-    connect(ui.zoomSpin, &SpinButton::upClick, this, [this] { HexSpin(m_ui.zoomStep, m_ui.zoomStepBar, 1); });
-    connect(ui.zoomSpin, &SpinButton::downClick, this, [this] { HexSpin(m_ui.zoomStep, m_ui.zoomStepBar, -1); });
-    connect(ui.focusSpin, &SpinButton::upClick, this, [this] { HexSpin(m_ui.focusStep, m_ui.focusStepBar, 1); });
-    connect(ui.focusSpin, &SpinButton::downClick, this, [this] { HexSpin(m_ui.focusStep, m_ui.focusStepBar, -1); });
-    connect(ui.alarmSpin, &SpinButton::upClick, this, [this] { DecimalSpin(m_ui.alarmNo, 1, 0, 64); });
-    connect(ui.alarmSpin, &SpinButton::downClick, this, [this] { DecimalSpin(m_ui.alarmNo, -1, 0, 64); });
-    connect(ui.positionSpin, &SpinButton::upClick, this, [this] { DecimalSpin(m_ui.positionNo, 1, 1, 64); });
-    connect(ui.positionSpin, &SpinButton::downClick, this, [this] { DecimalSpin(m_ui.positionNo, -1, 1, 64); });
+    const std::pair<SpinButton *, std::function<void(int)>> spins[] = {
+        {ui.zoomSpin, [this](int step) { HexSpin(m_ui.zoomStep, m_ui.zoomStepBar, step); }},
+        {ui.focusSpin, [this](int step) { HexSpin(m_ui.focusStep, m_ui.focusStepBar, step); }},
+        {ui.alarmSpin, [this](int step) { DecimalSpin(m_ui.alarmNo, step, 0, 64); }},
+        {ui.positionSpin, [this](int step) { DecimalSpin(m_ui.positionNo, step, 1, 64); }},
+    };
+    for (const auto &[spin, stepBy] : spins) {
+        connect(spin, &SpinButton::upClick, this, [stepBy = stepBy] { stepBy(1); });
+        connect(spin, &SpinButton::downClick, this, [stepBy = stepBy] { stepBy(-1); });
+    }
 
     connect(ui.onePushAF, &QPushButton::clicked, this, &EasyPage::OnePushAFClick);
     connect(ui.getZoomCurrent, &QPushButton::clicked, this, &EasyPage::GetZoomCurrentClick);
@@ -402,16 +405,18 @@ void EasyPage::DisableAll(std::initializer_list<QWidget *> widgets)
 
 void EasyPage::DisableReadSet()
 {
-    DisableAll({m_ui.zoomStep, m_ui.zoomSpin, m_ui.zoomStepBar, m_ui.focusStep, m_ui.focusSpin, m_ui.focusStepBar,
-                m_ui.zoomSpeedBar, m_ui.focusSpeedBar, m_ui.digitalZoom, m_ui.pushSW, m_ui.alarmNo, m_ui.alarmSpin,
-                m_ui.currentCheck});
+    const EasyControls &ui = m_ui;
+    DisableAll({ui.zoomStep, ui.zoomSpin, ui.zoomStepBar, ui.focusStep, ui.focusSpin, ui.focusStepBar,
+                ui.zoomSpeedBar, ui.focusSpeedBar, ui.digitalZoom, ui.pushSW, ui.alarmNo, ui.alarmSpin,
+                ui.currentCheck});
 }
 
 void EasyPage::DisableFocusSet()
 {
-    DisableAll({m_ui.focusStep, m_ui.focusSpin, m_ui.focusStepBar, m_ui.zoomSpeedBar, m_ui.focusSpeedBar,
-                m_ui.digitalZoom, m_ui.pushSW, m_ui.alarmNo, m_ui.alarmSpin, m_ui.currentCheck, m_ui.autoFocus,
-                m_ui.onePushAF});
+    const EasyControls &ui = m_ui;
+    DisableAll({ui.focusStep, ui.focusSpin, ui.focusStepBar, ui.zoomSpeedBar, ui.focusSpeedBar,
+                ui.digitalZoom, ui.pushSW, ui.alarmNo, ui.alarmSpin, ui.currentCheck, ui.autoFocus,
+                ui.onePushAF});
 }
 
 void EasyPage::DisableZoomSet()

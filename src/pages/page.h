@@ -17,9 +17,10 @@ public:
     explicit Page(PageContext &ctx, QObject *parent = nullptr) : QObject(parent), m_ctx(ctx) {}
 
     // Creates the page's controls on its tab sheet, the panel that loads
-    // disable included. Runs before any page's behaviour is installed.
+    // disable included, and keeps the builder's handles to them. Runs before
+    // any page's behaviour is installed.
     virtual void build(QWidget *sheet) = 0;
-    // Finds the controls and connects their handlers. Runs once every page is
+    // Connects the handlers of the page's controls. Runs once every page is
     // built, because decoders and handlers reach controls of other pages.
     virtual void install() {}
     // The page decoder: runs after the common decoder for every good reply

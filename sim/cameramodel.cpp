@@ -20,6 +20,8 @@ constexpr int ANY_CODE = -1;
 constexpr int ANY_SUB = -1; // a setting whose command has no sub-code: its value is byte 3
 constexpr int DROPPED_BYTE = 7; // the byte a "drop" fault leaves out of each reply
 
+// The simulated camera's own word packing, not the tool's HighByte / LowByte
+// (protocol.h): kept apart on purpose, so that it stays an independent check.
 void putWord(FrameBytes &r, int k, std::uint16_t value)
 {
     r[std::size_t(k)] = std::uint8_t(value >> 8);

@@ -12,6 +12,8 @@ std::uint16_t word(const CameraPart::FrameBytes &c, int k)
     return std::uint16_t(c[std::size_t(k)] << 8 | c[std::size_t(k + 1)]);
 }
 
+// The simulated camera's own word packing, not the tool's HighByte / LowByte
+// (protocol.h): kept apart on purpose, so that it stays an independent check.
 void putWord(CameraPart::FrameBytes &r, int k, std::uint16_t value)
 {
     r[std::size_t(k)] = std::uint8_t(value >> 8);

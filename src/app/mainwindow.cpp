@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "../link/protocol.h"
 #include "../link/reconnect.h"
 #include "../pages/page.h"
 #include "../pages/pagekit.h"
@@ -130,9 +131,12 @@ void TFH7Q3::buildWindow()
     m_pwl->setGeometry(269, 12, 43, 23);
     m_pwl->hide();
 
-    kit::button(base, "CancelPush", QStringLiteral("Cancel"), {502, 12, 65, 25});
-    kit::button(base, "ResetButton", QStringLiteral("Reset"), {579, 12, 65, 25});
-    kit::button(base, "ExitButton", QStringLiteral("Exit"), {655, 12, 65, 25});
+    auto *cancel = kit::button(base, "CancelPush", QStringLiteral("Cancel"), {502, 12, 65, 25});
+    auto *reset = kit::button(base, "ResetButton", QStringLiteral("Reset"), {579, 12, 65, 25});
+    auto *exit = kit::button(base, "ExitButton", QStringLiteral("Exit"), {655, 12, 65, 25});
+    connect(cancel, &QPushButton::clicked, this, [this] { CancelPushClick(); });
+    connect(reset, &QPushButton::clicked, this, [this] { Reset1Click(); });
+    connect(exit, &QPushButton::clicked, this, [this] { ExitClick(); });
 
     m_pageControl = new QTabWidget(base);
     m_pageControl->setObjectName(QStringLiteral("PageControl1"));
@@ -201,6 +205,7 @@ void TFH7Q3::buildMenu()
             continue;
         QAction *item = action(option, row.serviceMenuItem, QString::fromLatin1(row.caption));
         item->setVisible(false);
+        m_serviceMenuItems.append(item);
         connect(item, &QAction::triggered, this, [this, kind = int(row.kind)] {
             m_pageControl->setTabVisible(kind, true);
             m_pageControl->setCurrentIndex(kind);
@@ -224,7 +229,7 @@ void TFH7Q3::buildPages()
         page->build(sheet);
         m_pages[row.kind] = page;
         if (row.loadPanel) {
-            auto *panel = sheet->findChild<QWidget *>(QString::fromLatin1(row.loadPanel));
+            auto *panel = ControlIndex::within<QWidget>(sheet, QString::fromLatin1(row.loadPanel));
             Q_ASSERT_X(panel, row.sheet, "the page did not build its load panel");
             if (panel)
                 m_pagePanels.append(panel);
@@ -279,12 +284,6 @@ void TFH7Q3::wire()
                 QApplication::restoreOverrideCursor();
     });
     connect(m_link, &CameraLink::blockSendStarted, this, [this] { setPageControlEnabled(false); });
-    connect(findChild<QPushButton *>(QStringLiteral("CancelPush")), &QPushButton::clicked, this,
-            [this] { CancelPushClick(); });
-    connect(findChild<QPushButton *>(QStringLiteral("ResetButton")), &QPushButton::clicked, this,
-            [this] { Reset1Click(); });
-    connect(findChild<QPushButton *>(QStringLiteral("ExitButton")), &QPushButton::clicked, this,
-            [this] { ExitClick(); });
     connect(m_pwl, &QLineEdit::textChanged, this, &TFH7Q3::pwlChange);
     // The adapter came back: what ran when it went is not resumed (its page
     // shows it stopped), and the page on show loads again.
@@ -366,7 +365,7 @@ void TFH7Q3::Reset1Click()
 {
     if (!Trans_chk())
         return;
-    m_link->send({0xF1});
+    m_link->send({CLASS_RESET});
     m_link->Cursor_set(false);
     m_link->setLinkPhase(2);
     m_link->setBusy(false);
@@ -424,7 +423,7 @@ void TFH7Q3::SW_push(int code)
 {
     if (!Trans_chk())
         return;
-    m_link->send({0x21, 0x32, std::uint8_t(code)});
+    m_link->send({CLASS_WRITE, CODE_PUSH_SWITCH, std::uint8_t(code)});
 }
 
 void TFH7Q3::OnePush1Click()
@@ -432,10 +431,10 @@ void TFH7Q3::OnePush1Click()
     if (!Trans_chk())
         return;
     if (m_onePush->text() == QLatin1String("OnePushAF-On")) {
-        m_link->send({0x21, 0x5A, 0x00, 0x01});
+        m_link->send({CLASS_WRITE, CODE_ZOOM_TRACK, 0x00, 0x01});
         m_onePush->setText(QStringLiteral("OnePushAF-Off"));
     } else {
-        m_link->send({0x21, 0x5A, 0x00, 0x00});
+        m_link->send({CLASS_WRITE, CODE_ZOOM_TRACK, 0x00, 0x00});
         m_onePush->setText(QStringLiteral("OnePushAF-On"));
     }
 }
@@ -443,13 +442,11 @@ void TFH7Q3::OnePush1Click()
 void TFH7Q3::pwlChange(const QString &text)
 {
     if (text == QLatin1String("wmek") || text == QLatin1String("WMEK")) {
-        for (const PageRow &row : PageTable()) {
+        for (const PageRow &row : PageTable())
             if (row.shownInService)
                 m_pageControl->setTabVisible(row.kind, true);
-            if (row.serviceMenuItem)
-                if (auto *item = findChild<QAction *>(QString::fromLatin1(row.serviceMenuItem)))
-                    item->setVisible(true);
-        }
+        for (QAction *item : std::as_const(m_serviceMenuItems))
+            item->setVisible(true);
         for (Page *page : m_pages)
             page->serviceModeEntered();
         m_pwl->hide();

@@ -132,6 +132,7 @@ private:
     std::array<std::optional<QString>, 3> m_frameTexts; // waiting to be shown on panels 1 and 2
     QList<QWidget *> m_pagePanels;
     QAction *m_onePush = nullptr;
+    QList<QAction *> m_serviceMenuItems; // Option's items that service mode shows
     std::unique_ptr<TFSH7Q3> m_switchPanel;
     std::unique_ptr<TFMH7Q3> m_maskView;
     std::unique_ptr<LineMonitor> m_lineMonitor;

@@ -24,13 +24,13 @@ CcdDefectPage::CcdDefectPage(PageContext &ctx, QObject *parent) : Page(ctx, pare
 void CcdDefectPage::build(QWidget *sheet)
 {
     setSheet(sheet);
-    BuildTimingPanel(sheet);
-    BuildCcdDefectPanel(sheet);
+    m_timingControls = BuildTimingPanel(sheet);
+    m_ui = BuildCcdDefectPanel(sheet);
 }
 
 void CcdDefectPage::install()
 {
-    m_timing = new TimingPanel(m_ctx, sheet(), this);
+    m_timing = new TimingPanel(m_ctx, m_timingControls, this);
     installTable();
     installSearch();
     installCursor();
@@ -38,19 +38,7 @@ void CcdDefectPage::install()
 
 void CcdDefectPage::installTable()
 {
-    for (int k = 0; k < defects::SLOT_COUNT; ++k) {
-        const QString letter(defects::SlotLetter(k));
-        const QString low = letter.toLower();
-        Row &row = m_rows[std::size_t(k)];
-        row.on = ctl<QCheckBox>(QStringLiteral("Defect_") + letter);
-        row.fix = ctl<QCheckBox>(low + QStringLiteral("_fix"));
-        row.rev = ctl<QCheckBox>(low + QStringLiteral("_rev"));
-        row.x = ctl<QLineEdit>(low + QStringLiteral("_x"));
-        row.y = ctl<QLineEdit>(low + QStringLiteral("_y"));
-    }
-    m_load = ctl<QPushButton>("kizu_load");
-    if (m_load)
-        connect(m_load, &QPushButton::clicked, this, [this] { kizu_loadClick(); });
+    connect(m_ui.load, &QPushButton::clicked, this, [this] { kizu_loadClick(); });
 }
 
 void CcdDefectPage::decode()
@@ -103,7 +91,7 @@ void CcdDefectPage::decodeTablePage(int page)
     for (int i = 0; i < defects::WORDS_PER_PAGE; ++i) {
         const int w = page * defects::WORDS_PER_PAGE + i;
         const auto word = std::uint16_t(f.repWord(4 + 2 * i));
-        const Row &row = m_rows[std::size_t(defects::SlotOfWord(w))];
+        const Row &row = m_ui.rows[std::size_t(defects::SlotOfWord(w))];
         const defects::DefectSlot slot = defects::IsHWord(w) ? defects::UnpackSlot(word, 0)
                                                              : defects::UnpackSlot(0, word);
         if (defects::IsHWord(w)) {

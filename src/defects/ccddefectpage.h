@@ -4,6 +4,7 @@
 // timing and colour panel, which is the panel page loads disable.
 
 #include "../pages/page.h"
+#include "../pages/timingpanel.h"
 
 #include <array>
 #include <cstdint>
@@ -22,8 +23,34 @@ class BarTimer;
 class RadioGroup;
 class TimingPanel;
 
+// One slot's row of the working table: Defect_X, x_fix, x_rev, x_x, x_y for its letter X.
+struct DefectRowControls {
+    QCheckBox *on = nullptr;
+    QCheckBox *fix = nullptr;
+    QCheckBox *rev = nullptr;
+    QLineEdit *x = nullptr;
+    QLineEdit *y = nullptr;
+};
+
+// Panel9's controls, as its builder made them (their objectNames in comments).
+struct DefectControls {
+    std::array<DefectRowControls, 15> rows{};
+    QPushButton *load = nullptr;                                   // kizu_load
+    RadioGroup *select = nullptr;                                  // Kizu_abc
+    QCheckBox *cursorDisplay = nullptr;                            // kizu_sel
+    QLineEdit *ax = nullptr, *ay = nullptr;                        // kizu_ax, kizu_ay
+    std::array<QPushButton *, 4> moves{};                          // kizu_up, _down, _left, _right
+    QSpinBox *step = nullptr;                                      // SpinEdit1
+    QPushButton *start = nullptr, *next = nullptr, *retry = nullptr; // kizu_start, _next, _retry
+    RadioGroup *rtn = nullptr;                                     // kizu_rtn
+    QLineEdit *rtnX = nullptr, *rtnY = nullptr;                    // kizu_rtn_x, kizu_rtn_y
+    QCheckBox *rtnFix = nullptr, *rtnRev = nullptr;                // kizu_rtn_fix, kizu_rtn_rev
+    RadioGroup *adjustSet = nullptr;                               // AdjustSet
+    QWidget *picture = nullptr, *marker = nullptr;                 // Shape1, Shape2
+};
+
 // Creates the defect panel Panel9 with its controls on the page's sheet.
-QWidget *BuildCcdDefectPanel(QWidget *sheet);
+DefectControls BuildCcdDefectPanel(QWidget *sheet);
 
 class CcdDefectPage : public Page
 {
@@ -47,14 +74,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // One slot's row of the working table.
-    struct Row {
-        QCheckBox *on = nullptr;
-        QCheckBox *fix = nullptr;
-        QCheckBox *rev = nullptr;
-        QLineEdit *x = nullptr;
-        QLineEdit *y = nullptr;
-    };
+    using Row = DefectRowControls;
 
     void installTable();
     void installSearch();
@@ -86,24 +106,9 @@ private:
     // The selected slot 0..14, or -1 with none selected.
     int selectedSlot() const;
 
+    TimingControls m_timingControls;
     TimingPanel *m_timing = nullptr;
-    std::array<Row, 15> m_rows{};
-    QPushButton *m_load = nullptr;
-
-    RadioGroup *m_rtn = nullptr;
-    QLineEdit *m_rtnX = nullptr;
-    QLineEdit *m_rtnY = nullptr;
-    QCheckBox *m_rtnFix = nullptr;
-    QCheckBox *m_rtnRev = nullptr;
-
-    RadioGroup *m_select = nullptr; // Kizu_abc
-    QCheckBox *m_cursorDisplay = nullptr; // kizu_sel
-    QLineEdit *m_ax = nullptr;
-    QLineEdit *m_ay = nullptr;
-    QSpinBox *m_step = nullptr;
-    std::array<QPushButton *, 4> m_moves{}; // up, down, left, right
-    QWidget *m_picture = nullptr; // Shape1
-    QWidget *m_marker = nullptr;  // Shape2
+    DefectControls m_ui;
     BarTimer *m_autoTimer = nullptr;
     // The working-table read in progress: a late page after Cancel is not taken.
     bool m_tableRead = false;

@@ -33,13 +33,4 @@ constexpr bool IsSearchReply(std::uint8_t sub)
     return sub == SUB_START || sub == SUB_NEXT || sub == SUB_RETRY;
 }
 
-constexpr std::uint8_t High(unsigned v)
-{
-    return std::uint8_t((v >> 8) & 0xFF);
-}
-constexpr std::uint8_t Low(unsigned v)
-{
-    return std::uint8_t(v & 0xFF);
-}
-
 } // namespace h7q8::defectcodes

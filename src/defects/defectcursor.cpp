@@ -25,16 +25,16 @@ namespace {
 
 constexpr int AUTO_TIMER_MS = 100;
 
-// The four move buttons, in the order of CcdDefectPage::m_moves, with their direction.
+// The direction of each move button, in the order of DefectControls::moves
+// (up, down, left, right).
 struct MoveButton {
-    const char *name;
     int dx, dy;
 };
 constexpr MoveButton MOVE_BUTTONS[] = {
-    {"kizu_up", 0, -1},
-    {"kizu_down", 0, 1},
-    {"kizu_left", -1, 0},
-    {"kizu_right", 1, 0},
+    {0, -1},
+    {0, 1},
+    {-1, 0},
+    {1, 0},
 };
 
 // The keys the move buttons take while one of them has the focus: a digit of
@@ -63,33 +63,19 @@ void CcdDefectPage::installCursor()
     };
     for (int s = 0; s < defects::SLOT_COUNT; ++s)
         for (const auto &[member, code] : families)
-            if (QCheckBox *b = m_rows[std::size_t(s)].*member)
+            if (QCheckBox *b = m_ui.rows[std::size_t(s)].*member)
                 connect(b, &QCheckBox::toggled, this,
                         [this, code, s](bool ticked) { boxClick(code, s, ticked); });
 
-    m_select = ctl<RadioGroup>("Kizu_abc");
-    if (m_select)
-        connect(m_select, &RadioGroup::itemIndexChanged, this, [this] { kizu_selClick(); });
-    m_cursorDisplay = ctl<QCheckBox>("kizu_sel");
-    if (m_cursorDisplay)
-        connect(m_cursorDisplay, &QCheckBox::toggled, this, [this] { kizu_selClick(); });
-    m_ax = ctl<QLineEdit>("kizu_ax");
-    m_ay = ctl<QLineEdit>("kizu_ay");
-    m_step = ctl<QSpinBox>("SpinEdit1");
+    connect(m_ui.select, &RadioGroup::itemIndexChanged, this, [this] { kizu_selClick(); });
+    connect(m_ui.cursorDisplay, &QCheckBox::toggled, this, [this] { kizu_selClick(); });
 
-    for (std::size_t i = 0; i < m_moves.size(); ++i) {
+    for (std::size_t i = 0; i < m_ui.moves.size(); ++i) {
         const MoveButton &m = MOVE_BUTTONS[i];
-        m_moves[i] = ctl<QPushButton>(m.name);
-        if (!m_moves[i])
-            continue;
-        connect(m_moves[i], &QPushButton::clicked, this, [this, m] { moveCursor(m.dx, m.dy); });
-        m_moves[i]->installEventFilter(this);
+        connect(m_ui.moves[i], &QPushButton::clicked, this, [this, m] { moveCursor(m.dx, m.dy); });
+        m_ui.moves[i]->installEventFilter(this);
     }
-
-    m_picture = ctl<QWidget>("Shape1");
-    m_marker = ctl<QWidget>("Shape2");
-    if (m_picture)
-        m_picture->installEventFilter(this);
+    m_ui.picture->installEventFilter(this);
 
     m_autoTimer = new BarTimer(QStringLiteral("kizu_auto_timer"), AUTO_TIMER_MS, this);
     m_autoTimer->timer().setSingleShot(true);
@@ -101,18 +87,18 @@ void CcdDefectPage::installCursor()
 
 int CcdDefectPage::selectedSlot() const
 {
-    const int s = m_select ? m_select->itemIndex() : -1;
+    const int s = m_ui.select ? m_ui.select->itemIndex() : -1;
     return s >= 0 && s < defects::SLOT_COUNT ? s : -1;
 }
 
 int CcdDefectPage::cursorX() const
 {
-    return m_ax ? HexText(m_ax->text()) : 0;
+    return m_ui.ax ? HexText(m_ui.ax->text()) : 0;
 }
 
 int CcdDefectPage::cursorY() const
 {
-    return m_ay ? HexText(m_ay->text()) : 0;
+    return m_ui.ay ? HexText(m_ui.ay->text()) : 0;
 }
 
 void CcdDefectPage::boxClick(std::uint8_t code, int slot, bool ticked)
@@ -128,30 +114,30 @@ void CcdDefectPage::kizu_selClick()
     if (!m_ctx.Trans_chk())
         return;
     const int s = selectedSlot();
-    const bool display = m_cursorDisplay && m_cursorDisplay->isChecked();
+    const bool display = m_ui.cursorDisplay && m_ui.cursorDisplay->isChecked();
     const int c = display && s >= 0 ? s + 1 : 0;
     m_ctx.send({CLASS_WRITE, CODE_DEFECT_TABLE, SUB_CURSOR_SELECT, std::uint8_t(c), 0x00});
     if (s < 0)
         return;
     // The cursor takes the selected slot's position; it is not sent.
     m_ctx.seq.SendSuppressed = true;
-    const Row &row = m_rows[std::size_t(s)];
-    if (m_ax && row.x)
-        m_ax->setText(row.x->text());
-    if (m_ay && row.y)
-        m_ay->setText(row.y->text());
+    const Row &row = m_ui.rows[std::size_t(s)];
+    if (m_ui.ax && row.x)
+        m_ui.ax->setText(row.x->text());
+    if (m_ui.ay && row.y)
+        m_ui.ay->setText(row.y->text());
     m_ctx.seq.SendSuppressed = false;
 }
 
 void CcdDefectPage::moveCursor(int dx, int dy)
 {
-    const long long step = m_step ? m_step->value() : 1;
+    const long long step = m_ui.step ? m_ui.step->value() : 1;
     // Both bounds hold for every move, a negative step included: the
     // position fields are 10 and 9 bits wide.
-    if (dx != 0 && m_ax)
-        m_ax->setText(HexWordText(unsigned(defects::CursorMoved(cursorX(), dx * step, defects::CURSOR_X_MAX))));
-    if (dy != 0 && m_ay)
-        m_ay->setText(HexWordText(unsigned(defects::CursorMoved(cursorY(), dy * step, defects::CURSOR_Y_MAX))));
+    if (dx != 0 && m_ui.ax)
+        m_ui.ax->setText(HexWordText(unsigned(defects::CursorMoved(cursorX(), dx * step, defects::CURSOR_X_MAX))));
+    if (dy != 0 && m_ui.ay)
+        m_ui.ay->setText(HexWordText(unsigned(defects::CursorMoved(cursorY(), dy * step, defects::CURSOR_Y_MAX))));
     if (m_autoTimer)
         m_autoTimer->arm();
 }
@@ -166,8 +152,8 @@ bool CcdDefectPage::kizu_upKeyPress(const QString &key)
         if (action.move >= 0) {
             const MoveButton &m = MOVE_BUTTONS[action.move];
             moveCursor(m.dx, m.dy);
-        } else if (m_cursorDisplay) {
-            m_cursorDisplay->toggle();
+        } else if (m_ui.cursorDisplay) {
+            m_ui.cursorDisplay->toggle();
         }
         return true;
     }
@@ -176,16 +162,16 @@ bool CcdDefectPage::kizu_upKeyPress(const QString &key)
 
 void CcdDefectPage::Shape1MouseUp(const QPoint &at)
 {
-    if (!m_picture || !m_ax || !m_ay)
+    if (!m_ui.picture || !m_ui.ax || !m_ui.ay)
         return;
     // A press dragged off the picture and released outside it places nothing.
-    if (!m_picture->rect().contains(at))
+    if (!m_ui.picture->rect().contains(at))
         return;
     const SharedState &shared = m_ctx.shared;
-    const int x = defects::PictureToSensor(at.x(), shared.SensorExtentH, m_picture->width());
-    const int y = defects::PictureToSensor(at.y(), shared.SensorExtentV, m_picture->height());
-    m_ax->setText(HexWordText(unsigned(x)));
-    m_ay->setText(HexWordText(unsigned(y)));
+    const int x = defects::PictureToSensor(at.x(), shared.SensorExtentH, m_ui.picture->width());
+    const int y = defects::PictureToSensor(at.y(), shared.SensorExtentV, m_ui.picture->height());
+    m_ui.ax->setText(HexWordText(unsigned(x)));
+    m_ui.ay->setText(HexWordText(unsigned(y)));
     if (m_autoTimer)
         m_autoTimer->arm();
 }
@@ -206,34 +192,34 @@ void CcdDefectPage::kizu_xy_set()
     if (s < 0)
         return;
     m_ctx.seq.SendSuppressed = true;
-    const Row &row = m_rows[std::size_t(s)];
-    if (row.x && m_ax)
-        row.x->setText(m_ax->text());
-    if (row.y && m_ay)
-        row.y->setText(m_ay->text());
+    const Row &row = m_ui.rows[std::size_t(s)];
+    if (row.x && m_ui.ax)
+        row.x->setText(m_ui.ax->text());
+    if (row.y && m_ui.ay)
+        row.y->setText(m_ui.ay->text());
     m_ctx.seq.SendSuppressed = false;
     const auto x = unsigned(cursorX());
     const auto y = unsigned(cursorY());
-    const bool lastSlotShown = s == defects::SLOT_COUNT - 1 && m_cursorDisplay && m_cursorDisplay->isChecked();
-    m_ctx.send({CLASS_WRITE, CODE_DEFECT_TABLE, SUB_POSITION, std::uint8_t(s), High(x), Low(x), High(y), Low(y),
+    const bool lastSlotShown = s == defects::SLOT_COUNT - 1 && m_ui.cursorDisplay && m_ui.cursorDisplay->isChecked();
+    m_ctx.send({CLASS_WRITE, CODE_DEFECT_TABLE, SUB_POSITION, std::uint8_t(s), HighByte(x), LowByte(x), HighByte(y), LowByte(y),
                 std::uint8_t(lastSlotShown ? 0x01 : 0x00), std::uint8_t(lastSlotShown ? 0x0F : 0x00), 0x01});
 }
 
 void CcdDefectPage::placeCursorMarker()
 {
-    if (!m_marker || !m_picture)
+    if (!m_ui.marker || !m_ui.picture)
         return;
     const SharedState &shared = m_ctx.shared;
     // Runs after every reply: a move of a marker already shown repaints only
     // what it leaves and covers, where hiding and showing it again would not.
-    m_marker->move(defects::SensorToPicture(cursorX(), shared.SensorExtentH, m_picture->width()),
-                   defects::SensorToPicture(cursorY(), shared.SensorExtentV, m_picture->height()));
-    m_marker->show();
+    m_ui.marker->move(defects::SensorToPicture(cursorX(), shared.SensorExtentH, m_ui.picture->width()),
+                   defects::SensorToPicture(cursorY(), shared.SensorExtentV, m_ui.picture->height()));
+    m_ui.marker->show();
 }
 
 bool CcdDefectPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_picture && m_picture) {
+    if (watched == m_ui.picture && m_ui.picture) {
         if (event->type() == QEvent::MouseButtonPress)
             return true; // the release that follows is the picture's
         if (event->type() == QEvent::MouseButtonRelease) {
@@ -243,7 +229,7 @@ bool CcdDefectPage::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (event->type() == QEvent::KeyPress)
-        for (QPushButton *b : m_moves)
+        for (QPushButton *b : m_ui.moves)
             if (b && watched == b)
                 return kizu_upKeyPress(static_cast<QKeyEvent *>(event)->text());
     return Page::eventFilter(watched, event);

@@ -16,18 +16,6 @@ namespace h7q8 {
 
 using namespace defectcodes;
 
-namespace {
-
-std::uint8_t hi(unsigned v)
-{
-    return std::uint8_t((v >> 8) & 0xFF);
-}
-std::uint8_t lo(unsigned v)
-{
-    return std::uint8_t(v & 0xFF);
-}
-} // namespace
-
 KizuPage::KizuPage(PageContext &ctx, QObject *parent) : Page(ctx, parent)
 {
     setObjectName(QStringLiteral("KizuPage"));
@@ -36,53 +24,31 @@ KizuPage::KizuPage(PageContext &ctx, QObject *parent) : Page(ctx, parent)
 void KizuPage::build(QWidget *sheet)
 {
     setSheet(sheet);
-    BuildKizuPanel(sheet);
+    m_ui = BuildKizuPanel(sheet);
 }
 
 void KizuPage::install()
 {
     for (int k = 0; k < defects::SLOT_COUNT; ++k) {
-        const QString letter(defects::SlotLetter(k));
-        Row &row = m_rows[std::size_t(k)];
-        row.h = ctl<QLineEdit>(letter + QStringLiteral("H"));
-        row.v = ctl<QLineEdit>(letter + QStringLiteral("V"));
-        row.on = ctl<QCheckBox>(letter + QStringLiteral("ON"));
-        row.f = ctl<QCheckBox>(letter + QStringLiteral("F"));
-        row.r = ctl<QCheckBox>(letter + QStringLiteral("R"));
-        row.c = ctl<QRadioButton>(letter + QStringLiteral("C"));
+        const Row &row = m_ui.rows[std::size_t(k)];
         // The five change handlers of a row all run the row's write.
         for (QLineEdit *e : {row.h, row.v})
-            if (e)
-                connect(e, &QLineEdit::textChanged, this, [this, k] { Kizu_Write(k); });
+            connect(e, &QLineEdit::textChanged, this, [this, k] { Kizu_Write(k); });
         for (QCheckBox *b : {row.on, row.f, row.r})
-            if (b)
-                connect(b, &QCheckBox::toggled, this, [this, k] { Kizu_Write(k); });
-        if (row.c)
-            connect(row.c, &QRadioButton::toggled, this, [this, k](bool on) {
-                if (on)
-                    Cur_Write(k + 1);
-            });
-    }
-    m_coff = ctl<QRadioButton>("COFF");
-    if (m_coff)
-        connect(m_coff, &QRadioButton::toggled, this, [this](bool on) {
+            connect(b, &QCheckBox::toggled, this, [this, k] { Kizu_Write(k); });
+        connect(row.c, &QRadioButton::toggled, this, [this, k](bool on) {
             if (on)
-                Cur_Write(0);
+                Cur_Write(k + 1);
         });
-    if (auto *b = ctl<QPushButton>("KizuEEP_Read"))
-        connect(b, &QPushButton::clicked, this, [this] { KizuEEP_ReadClick(); });
-    m_kizuRead = ctl<QPushButton>("KizuRead");
-    if (m_kizuRead)
-        connect(m_kizuRead, &QPushButton::clicked, this, [this] { KizuReadClick(); });
-    const char *kin[] = {"kin_x1", "kin_y1", "kin_x2", "kin_y2"};
-    for (int i = 0; i < 4; ++i)
-        m_kin[i] = ctl<QLineEdit>(kin[i]);
-    m_address = ctl<QComboBox>("KizuAddress");
-    m_line = ctl<QComboBox>("KizuLine");
-    if (auto *b = ctl<QPushButton>("KizuWrite"))
-        connect(b, &QPushButton::clicked, this, [this] { KizuWriteClick(); });
-    if (auto *b = ctl<QCheckBox>("VRevKF"))
-        connect(b, &QCheckBox::toggled, this, [this](bool on) { VRevKFClick(on); });
+    }
+    connect(m_ui.coff, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Cur_Write(0);
+    });
+    connect(m_ui.eepRead, &QPushButton::clicked, this, [this] { KizuEEP_ReadClick(); });
+    connect(m_ui.kizuRead, &QPushButton::clicked, this, [this] { KizuReadClick(); });
+    connect(m_ui.write, &QPushButton::clicked, this, [this] { KizuWriteClick(); });
+    connect(m_ui.vRev, &QCheckBox::toggled, this, [this](bool on) { VRevKFClick(on); });
 }
 
 void KizuPage::decode()
@@ -97,8 +63,8 @@ void KizuPage::cancelled()
     DataWriteArmed = false;
     DataWriteReady = false;
     m_ctx.seq.SendSuppressed = false;
-    if (m_kizuRead)
-        m_kizuRead->setEnabled(true);
+    if (m_ui.kizuRead)
+        m_ui.kizuRead->setEnabled(true);
 }
 
 void KizuPage::left()
@@ -140,8 +106,8 @@ void KizuPage::KizuEEP_ReadClick()
 
 void KizuPage::KizuEEPRead()
 {
-    m_ctx.followUp({CLASS_READ, CODE_EEP_TABLE, SUB_PAIR_READ, hi(unsigned(EepReadAddress)),
-                    lo(unsigned(EepReadAddress))});
+    m_ctx.followUp({CLASS_READ, CODE_EEP_TABLE, SUB_PAIR_READ, HighByte(unsigned(EepReadAddress)),
+                    LowByte(unsigned(EepReadAddress))});
 }
 
 void KizuPage::KizuEEPSet()
@@ -152,7 +118,7 @@ void KizuPage::KizuEEPSet()
         return;
     const auto vWord = std::uint16_t(f.repWord(8));
     const defects::DefectSlot slot = defects::UnpackSlot(std::uint16_t(f.repWord(6)), vWord);
-    const Row &r = m_rows[std::size_t(row)];
+    const Row &r = m_ui.rows[std::size_t(row)];
     if (r.h)
         r.h->setText(HexWordText(slot.h));
     if (r.v)
@@ -167,7 +133,7 @@ void KizuPage::KizuEEPSet()
         return;
     // The "2O" V word carries the cursor selection; selecting it sends it as a click does.
     const int selection = defects::CursorSelection(vWord);
-    QRadioButton *button = selection == 0 ? m_coff : m_rows[std::size_t(selection - 1)].c;
+    QRadioButton *button = selection == 0 ? m_ui.coff : m_ui.rows[std::size_t(selection - 1)].c;
     if (button)
         button->setChecked(true);
 }
@@ -185,7 +151,7 @@ void KizuPage::Kizu_Write(int row)
         }
         return;
     }
-    const Row &r = m_rows[std::size_t(row)];
+    const Row &r = m_ui.rows[std::size_t(row)];
     if (!r.h || !r.v || r.h->text().size() != 4 || r.v->text().size() != 4 || EepReadActive)
         return;
     sendRow(row);
@@ -193,13 +159,13 @@ void KizuPage::Kizu_Write(int row)
 
 void KizuPage::sendRow(int row)
 {
-    const Row &r = m_rows[std::size_t(row)];
+    const Row &r = m_ui.rows[std::size_t(row)];
     // A text that is not hexadecimal reads as all ones, kept within its field.
     const std::uint16_t h = defects::PackH(std::uint16_t(HexText(r.h->text())));
     const std::uint16_t v = defects::PackV(std::uint16_t(HexText(r.v->text())), r.on && r.on->isChecked(),
                                            r.f && r.f->isChecked(), r.r && r.r->isChecked());
     const std::uint16_t address = defects::EepHAddress(row);
-    m_ctx.send({CLASS_WRITE, CODE_EEP_TABLE, SUB_PAIR_WRITE, hi(address), lo(address), hi(h), lo(h), hi(v), lo(v)});
+    m_ctx.send({CLASS_WRITE, CODE_EEP_TABLE, SUB_PAIR_WRITE, HighByte(address), LowByte(address), HighByte(h), LowByte(h), HighByte(v), LowByte(v)});
 }
 
 void KizuPage::Cur_Write(int selection)
@@ -211,8 +177,8 @@ void KizuPage::KizuReadClick()
 {
     if (!m_ctx.Trans_chk())
         return;
-    if (m_kizuRead)
-        m_kizuRead->setEnabled(false);
+    if (m_ui.kizuRead)
+        m_ui.kizuRead->setEnabled(false);
     m_ctx.send({CLASS_READ, CODE_EEP_TABLE, SUB_DETECTED});
 }
 
@@ -221,23 +187,23 @@ void KizuPage::KizuDetectSet()
     const FrameStore &f = m_ctx.frames();
     const int at[] = {4, 6, 10, 12};
     for (int i = 0; i < 4; ++i)
-        if (m_kin[i])
-            m_kin[i]->setText(HexWordText(unsigned(f.repWord(at[i]))));
-    if (m_kizuRead)
-        m_kizuRead->setEnabled(true);
+        if (m_ui.kin[i])
+            m_ui.kin[i]->setText(HexWordText(unsigned(f.repWord(at[i]))));
+    if (m_ui.kizuRead)
+        m_ui.kizuRead->setEnabled(true);
 }
 
 void KizuPage::KizuWriteClick()
 {
-    if (!m_address || !m_line || m_address->currentIndex() < 0 || m_line->currentIndex() < 0)
+    if (!m_ui.address || !m_ui.line || m_ui.address->currentIndex() < 0 || m_ui.line->currentIndex() < 0)
         return;
-    const int target = m_address->currentIndex();
-    const int line = m_line->currentIndex();
+    const int target = m_ui.address->currentIndex();
+    const int line = m_ui.line->currentIndex();
     if (target >= defects::SLOT_COUNT || line > 1)
         return;
-    QLineEdit *x = m_kin[line == 0 ? 0 : 2];
-    QLineEdit *y = m_kin[line == 0 ? 1 : 3];
-    const Row &r = m_rows[std::size_t(target)];
+    QLineEdit *x = m_ui.kin[line == 0 ? 0 : 2];
+    QLineEdit *y = m_ui.kin[line == 0 ? 1 : 3];
+    const Row &r = m_ui.rows[std::size_t(target)];
     if (!x || !y || !r.h || !r.v)
         return;
     DataWriteArmed = true;

@@ -17,8 +17,30 @@ class QRadioButton;
 
 namespace h7q8 {
 
+// One row "2A".."2O" of the EEPROM table: xH, xV, xON, xF, xR, xC for its letter x.
+struct KizuRowControls {
+    QLineEdit *h = nullptr;
+    QLineEdit *v = nullptr;
+    QCheckBox *on = nullptr;
+    QCheckBox *f = nullptr;
+    QCheckBox *r = nullptr;
+    QRadioButton *c = nullptr;
+};
+
+// The Kizu page's controls, as its builder made them (their objectNames in comments).
+struct KizuControls {
+    std::array<KizuRowControls, 15> rows{};
+    QRadioButton *coff = nullptr;                 // COFF
+    QPushButton *eepRead = nullptr;               // KizuEEP_Read
+    QPushButton *kizuRead = nullptr;              // KizuRead
+    std::array<QLineEdit *, 4> kin{};             // kin_x1, kin_y1, kin_x2, kin_y2
+    QComboBox *address = nullptr, *line = nullptr; // KizuAddress, KizuLine
+    QPushButton *write = nullptr;                 // KizuWrite
+    QCheckBox *vRev = nullptr;                    // VRevKF
+};
+
 // Creates Panel6 with the Kizu page's controls on the page's sheet.
-QWidget *BuildKizuPanel(QWidget *sheet);
+KizuControls BuildKizuPanel(QWidget *sheet);
 
 class KizuPage : public Page
 {
@@ -41,15 +63,7 @@ public:
     bool DataWriteReady = false;
 
 private:
-    // One row "2A".."2O" of the EEPROM table.
-    struct Row {
-        QLineEdit *h = nullptr;
-        QLineEdit *v = nullptr;
-        QCheckBox *on = nullptr;
-        QCheckBox *f = nullptr;
-        QCheckBox *r = nullptr;
-        QRadioButton *c = nullptr;
-    };
+    using Row = KizuRowControls;
 
     void KizuEEP_ReadClick();
     void KizuEEPSet();
@@ -63,12 +77,7 @@ private:
     void KizuWriteClick();
     void VRevKFClick(bool ticked);
 
-    std::array<Row, 15> m_rows{};
-    QRadioButton *m_coff = nullptr;
-    QPushButton *m_kizuRead = nullptr;
-    QLineEdit *m_kin[4] = {}; // kin_x1, kin_y1, kin_x2, kin_y2
-    QComboBox *m_address = nullptr;
-    QComboBox *m_line = nullptr;
+    KizuControls m_ui;
 };
 
 } // namespace h7q8

@@ -1,6 +1,7 @@
 #include "cameralink.h"
 
 #include "../ui/dialogs.h"
+#include "protocol.h"
 
 #include <algorithm>
 
@@ -108,8 +109,8 @@ void CameraLink::StxCommand(int count)
         return;
     if (m_lineLost || m_closed)
         return; // reported once when the line went away; Load reopens it
-    const bool defaultCursor = m_store.cmd(1) == 0xF1
-                               || (m_store.cmd(2) == 0x20 && m_store.cmd(3) == 0x00);
+    const bool defaultCursor = m_store.cmd(1) == CLASS_RESET
+                               || (m_store.cmd(2) == CODE_PRESET && m_store.cmd(3) == 0x00);
     const std::uint8_t id = m_cameraId ? m_cameraId() : 1;
     BuildCommandFrame(m_store.command, count, id);
     if (!m_transport->isOpen()) {

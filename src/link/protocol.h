@@ -29,7 +29,8 @@ constexpr std::uint8_t CODE_SYNC = 0x1C;            // sync mode and phase level
 constexpr std::uint8_t CODE_REVERSE = 0x1D;         // H / V reverse, posi / nega
 constexpr std::uint8_t CODE_SAVE = 0x1E;            // store the settings
 constexpr std::uint8_t CODE_PRESET = 0x20;          // preset on / off and set
-constexpr std::uint8_t CODE_PRESET_WB = 0x30;       // 3200 K / 5600 K white-balance presets
+constexpr std::uint8_t CODE_PRESET_WB = 0x30;
+constexpr std::uint8_t CODE_PUSH_SWITCH = 0x32;     // a key of the push-switch panel       // 3200 K / 5600 K white-balance presets
 constexpr std::uint8_t CODE_AREA = 0x35;            // area values
 constexpr std::uint8_t CODE_EEP_TABLE = 0x36;       // defect table in EEPROM; adjust set
 constexpr std::uint8_t CODE_SYNC_USE = 0x37;        // sync and shutter display selection
@@ -65,5 +66,17 @@ constexpr std::uint8_t SUB_LENS_ADJUST = 0x04; // CODE_LENS: the lens adjustment
 constexpr std::uint8_t SUB_DIGITAL_ZOOM = 0x06; // CODE_LENS: digital zoom
 constexpr std::uint8_t SUB_LEVEL_IRIS = 0x03;  // CODE_LEVEL: the iris adjustment procedure
 constexpr std::uint8_t SUB_V_REVERSE = 0x04;   // CODE_REVERSE: vertical reverse
+
+// A 16-bit value's two bytes as commands carry it, high byte first. The simulated
+// camera packs its words with its own copy on purpose, so that it stays an
+// independent check of the tool.
+constexpr std::uint8_t HighByte(unsigned value)
+{
+    return std::uint8_t((value >> 8) & 0xFF);
+}
+constexpr std::uint8_t LowByte(unsigned value)
+{
+    return std::uint8_t(value & 0xFF);
+}
 
 } // namespace h7q8

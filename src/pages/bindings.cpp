@@ -1,8 +1,10 @@
 #include "bindings.h"
 
 #include "../link/frame.h"
+#include "../link/protocol.h"
 #include "../settings/settings.h"
 #include "../ui/controls.h"
+#include "pagekit.h"
 #include "statusdecoder.h"
 
 #include <QCheckBox>
@@ -10,19 +12,7 @@
 
 namespace h7q8 {
 
-Bindings::Bindings(PageContext &ctx, QWidget *scope, QObject *parent)
-    : QObject(parent), m_ctx(ctx), m_scope(scope)
-{
-}
-
-template <class T> T *Bindings::find(const char *name) const
-{
-    const QString n = QString::fromLatin1(name);
-    T *found = m_scope ? m_scope->findChild<T *>(n) : nullptr;
-    if (!found)
-        PageContext::reportMissing(n);
-    return found;
-}
+Bindings::Bindings(PageContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx) {}
 
 std::vector<std::uint8_t> Bindings::settingWrite(const char *control)
 {
@@ -44,28 +34,40 @@ std::vector<std::uint8_t> Bindings::settingCommand(const char *control, int valu
     return settings::WriteCommand(*row, value);
 }
 
-void Bindings::radio(const char *name, bool disableSelf)
+std::vector<std::uint8_t> Bindings::settingWrite(const QObject *control)
 {
-    if (auto prefix = settingWrite(name); !prefix.empty())
-        radio(name, std::move(prefix), disableSelf);
+    return control ? settingWrite(control->objectName().toLatin1().constData())
+                   : std::vector<std::uint8_t>{};
 }
 
-void Bindings::check(const char *name)
+std::vector<std::uint8_t> Bindings::settingCommand(const QObject *control, int value)
 {
-    if (auto prefix = settingWrite(name); !prefix.empty())
-        check(name, std::move(prefix));
+    return control ? settingCommand(control->objectName().toLatin1().constData(), value)
+                   : std::vector<std::uint8_t>{};
 }
 
-void Bindings::bar(const char *barName, const char *timerName, bool unchecked)
+void Bindings::radio(RadioGroup *group, bool disableSelf)
 {
-    if (auto prefix = settingWrite(barName); !prefix.empty())
-        bar(barName, timerName, std::move(prefix), unchecked);
+    if (auto prefix = settingWrite(group); !prefix.empty())
+        radio(group, std::move(prefix), disableSelf);
 }
 
-void Bindings::edit(const char *name, EditValue kind)
+void Bindings::check(QCheckBox *box)
 {
-    if (auto prefix = settingWrite(name); !prefix.empty())
-        edit(name, std::move(prefix), kind);
+    if (auto prefix = settingWrite(box); !prefix.empty())
+        check(box, std::move(prefix));
+}
+
+void Bindings::bar(TrackBar *bar, const char *timerName, bool unchecked)
+{
+    if (auto prefix = settingWrite(bar); !prefix.empty())
+        this->bar(bar, timerName, std::move(prefix), unchecked);
+}
+
+void Bindings::edit(QLineEdit *edit, EditValue kind)
+{
+    if (auto prefix = settingWrite(edit); !prefix.empty())
+        this->edit(edit, std::move(prefix), kind);
 }
 
 void Bindings::send(const std::vector<std::uint8_t> &bytes, int count)
@@ -73,11 +75,8 @@ void Bindings::send(const std::vector<std::uint8_t> &bytes, int count)
     m_ctx.link.send(bytes, count);
 }
 
-void Bindings::radio(const char *name, std::vector<std::uint8_t> prefix, bool disableSelf, int count)
+void Bindings::radio(RadioGroup *group, std::vector<std::uint8_t> prefix, bool disableSelf, int count)
 {
-    auto *group = find<RadioGroup>(name);
-    if (!group)
-        return;
     connect(group, &RadioGroup::itemIndexChanged, this,
             [this, group, prefix = std::move(prefix), disableSelf, count](int item) {
                 // A cleared group shows no value to send.
@@ -91,11 +90,8 @@ void Bindings::radio(const char *name, std::vector<std::uint8_t> prefix, bool di
             });
 }
 
-void Bindings::check(const char *name, std::vector<std::uint8_t> prefix)
+void Bindings::check(QCheckBox *box, std::vector<std::uint8_t> prefix)
 {
-    auto *box = find<QCheckBox>(name);
-    if (!box)
-        return;
     connect(box, &QCheckBox::toggled, this, [this, prefix = std::move(prefix)](bool checked) {
         if (!m_ctx.Trans_chk())
             return;
@@ -105,12 +101,9 @@ void Bindings::check(const char *name, std::vector<std::uint8_t> prefix)
     });
 }
 
-void Bindings::edit(const char *name, std::vector<std::uint8_t> prefix, EditValue kind,
+void Bindings::edit(QLineEdit *e, std::vector<std::uint8_t> prefix, EditValue kind,
                     std::vector<std::uint8_t> suffix)
 {
-    auto *e = find<QLineEdit>(name);
-    if (!e)
-        return;
     connect(e, &QLineEdit::textChanged, this,
             [this, prefix = std::move(prefix), kind, suffix = std::move(suffix)](const QString &text) {
                 editChanged(text, prefix, kind, suffix);
@@ -127,8 +120,8 @@ void Bindings::editChanged(const QString &text, const std::vector<std::uint8_t> 
     if (kind == EditValue::HexWord) {
         const std::int32_t value = HexText(text);
         const unsigned word = value < 0 ? 0xFFFFu : unsigned(value);
-        bytes.push_back(std::uint8_t(word >> 8));
-        bytes.push_back(std::uint8_t(word & 0xFF));
+        bytes.push_back(HighByte(word));
+        bytes.push_back(LowByte(word));
     } else {
         bool ok = false;
         int value = 0;
@@ -140,7 +133,7 @@ void Bindings::editChanged(const QString &text, const std::vector<std::uint8_t> 
         }
         if (!ok) {
             // A value the camera was not meant to get is not sent at all.
-            m_ctx.dialogs.error(QStringLiteral("'%1' is not a valid integer value.").arg(text));
+            m_ctx.dialogs.error(NotAnInteger(text));
             return;
         }
         bytes.push_back(std::uint8_t(value));
@@ -149,11 +142,8 @@ void Bindings::editChanged(const QString &text, const std::vector<std::uint8_t> 
     send(bytes);
 }
 
-Bindings::BarBinding *Bindings::addBar(const char *barName, const char *timerName)
+Bindings::BarBinding *Bindings::addBar(TrackBar *bar, const char *timerName)
 {
-    auto *bar = find<TrackBar>(barName);
-    if (!bar)
-        return nullptr;
     BarBinding &b = m_bars.emplace_back();
     b.bar = bar;
     b.timer = new BarTimer(QString::fromLatin1(timerName), BarInterval, this);
@@ -162,24 +152,19 @@ Bindings::BarBinding *Bindings::addBar(const char *barName, const char *timerNam
     return &b;
 }
 
-void Bindings::bar(const char *barName, const char *timerName, std::vector<std::uint8_t> prefix,
+void Bindings::bar(TrackBar *bar, const char *timerName, std::vector<std::uint8_t> prefix,
                    bool unchecked)
 {
-    if (BarBinding *b = addBar(barName, timerName)) {
-        b->prefix = std::move(prefix);
-        b->unchecked = unchecked;
-    }
+    BarBinding *b = addBar(bar, timerName);
+    b->prefix = std::move(prefix);
+    b->unchecked = unchecked;
 }
 
-void Bindings::editBar(const char *barName, const char *timerName, QLineEdit *target,
-                       bool needsOwnEnabled)
+void Bindings::editBar(TrackBar *bar, const char *timerName, QLineEdit *target, bool needsOwnEnabled)
 {
-    if (!target)
-        return;
-    if (BarBinding *b = addBar(barName, timerName)) {
-        b->target = target;
-        b->needsOwnEnabled = needsOwnEnabled;
-    }
+    BarBinding *b = addBar(bar, timerName);
+    b->target = target;
+    b->needsOwnEnabled = needsOwnEnabled;
 }
 
 BarTimer *Bindings::barTimer(const QString &name) const

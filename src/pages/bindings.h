@@ -11,12 +11,14 @@
 #include <deque>
 #include <vector>
 
+class QCheckBox;
 class QLineEdit;
 class QWidget;
 
 namespace h7q8 {
 
 class BarTimer;
+class RadioGroup;
 class TrackBar;
 
 // How an edit's text becomes the bytes it sends, and the length that sends it.
@@ -30,42 +32,43 @@ class Bindings : public QObject
 {
     Q_OBJECT
 public:
-    // Controls are looked up under `scope` (a page's sheet).
-    Bindings(PageContext &ctx, QWidget *scope, QObject *parent);
+    Bindings(PageContext &ctx, QObject *parent);
 
     // Interval of every track-bar timer.
     static constexpr int BarInterval = 300;
 
-    // The same for a control that is a row of the settings table: the row's
-    // write command is the prefix.
-    void radio(const char *name, bool disableSelf = false);
-    void check(const char *name);
-    void bar(const char *barName, const char *timerName, bool unchecked = false);
-    void edit(const char *name, EditValue kind);
     // The write command of the settings-table row shown by `control`; empty,
     // and reported as a missing name, when no row has that control.
     static std::vector<std::uint8_t> settingWrite(const char *control);
     // That row's whole write command for `value`; empty as above.
     static std::vector<std::uint8_t> settingCommand(const char *control, int value);
+    // The same for a control in hand: the table knows it by its objectName.
+    static std::vector<std::uint8_t> settingWrite(const QObject *control);
+    static std::vector<std::uint8_t> settingCommand(const QObject *control, int value);
 
+    // A control that is a row of the settings table sends with the row's
+    // write command as the prefix; the row is found by the control's objectName.
+    void radio(RadioGroup *group, bool disableSelf = false);
+    void check(QCheckBox *box);
+    void bar(TrackBar *bar, const char *timerName, bool unchecked = false);
+    void edit(QLineEdit *edit, EditValue kind);
     // A radio group sends `prefix` and its item; with `disableSelf` the group
     // stays disabled until the camera's report enables it again.
-    void radio(const char *name, std::vector<std::uint8_t> prefix, bool disableSelf = false,
+    void radio(RadioGroup *group, std::vector<std::uint8_t> prefix, bool disableSelf = false,
                int count = -1);
     // A check box sends `prefix` and 1 or 0.
-    void check(const char *name, std::vector<std::uint8_t> prefix);
-    // A track bar sends `prefix` and its position through its throttle timer;
-    // `unchecked` bars send without asking Trans_chk.
-    void bar(const char *barName, const char *timerName, std::vector<std::uint8_t> prefix,
+    void check(QCheckBox *box, std::vector<std::uint8_t> prefix);
+    // A track bar sends `prefix` and its position through its throttle timer
+    // named `timerName`; `unchecked` bars send without asking Trans_chk.
+    void bar(TrackBar *bar, const char *timerName, std::vector<std::uint8_t> prefix,
              bool unchecked = false);
     // An edit sends `prefix`, its value and `suffix` once its text has the
     // full length of `kind`; partial typing sends nothing.
-    void edit(const char *name, std::vector<std::uint8_t> prefix, EditValue kind,
+    void edit(QLineEdit *edit, std::vector<std::uint8_t> prefix, EditValue kind,
               std::vector<std::uint8_t> suffix = {});
     // A track bar that writes its position into a hexadecimal edit, whose own
     // handler sends; with `needsOwnEnabled` it arms only while itself enabled.
-    void editBar(const char *barName, const char *timerName, QLineEdit *target,
-                 bool needsOwnEnabled = false);
+    void editBar(TrackBar *bar, const char *timerName, QLineEdit *target, bool needsOwnEnabled = false);
 
     // The throttle timer named `name`, or null.
     BarTimer *barTimer(const QString &name) const;
@@ -82,15 +85,13 @@ private:
         bool needsOwnEnabled = false;
     };
 
-    template <class T> T *find(const char *name) const;
     void editChanged(const QString &text, const std::vector<std::uint8_t> &prefix, EditValue kind,
                      const std::vector<std::uint8_t> &suffix);
-    BarBinding *addBar(const char *barName, const char *timerName);
+    BarBinding *addBar(TrackBar *bar, const char *timerName);
     void armBar(BarBinding &binding);
     void barTick(BarBinding &binding);
 
     PageContext &m_ctx;
-    QWidget *m_scope;
     std::deque<BarBinding> m_bars; // stable addresses: the handlers hold them
 };
 

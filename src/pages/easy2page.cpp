@@ -67,11 +67,6 @@ using namespace easy2;
 
 namespace {
 
-QString notAnInteger(const QString &text)
-{
-    return QStringLiteral("'%1' is not a valid integer value.").arg(text);
-}
-
 } // namespace
 
 // Replies say nothing of what they answer; the decoders go by the last command.
@@ -102,7 +97,7 @@ void Easy2Page::build(QWidget *sheet)
     // while other pages load, and Trans_chk keeps them quiet meanwhile.
     auto *area = new QWidget(sheet);
     area->setGeometry(0, 0, 712, 466);
-    BuildEasy2Page(area);
+    m_ui = BuildEasy2Page(area);
 }
 
 LoadCommand Easy2Page::loadStep(int step, QString &error)
@@ -112,12 +107,11 @@ LoadCommand Easy2Page::loadStep(int step, QString &error)
     if (step == 0)
         return command({CLASS_READ, CODE_POSITION, 0x00});
     if (step <= 4) {
-        auto *maskPos = ctl<QLineEdit>("MASK_POS");
-        const QString text = maskPos ? maskPos->text() : QString();
+        const QString text = m_ui.maskPos->text();
         bool ok = false;
         const int position = text.trimmed().toInt(&ok);
         if (!ok) {
-            error = notAnInteger(text);
+            error = NotAnInteger(text);
             return {};
         }
         return command({CLASS_READ, CODE_MASK, std::uint8_t(step - 1), std::uint8_t(position & 0xFF)});
@@ -131,7 +125,7 @@ LoadCommand Easy2Page::loadStep(int step, QString &error)
 
 void Easy2Page::install()
 {
-    m_bind = new Bindings(m_ctx, sheet(), this);
+    m_bind = new Bindings(m_ctx, this);
     if (StatusDecoder *common = m_ctx.common) {
         common->MotionSet = [this] { MotionSet(); };
         common->PowerOnSet = [this] { PowerOnSet(); };
@@ -139,107 +133,67 @@ void Easy2Page::install()
     }
 
     for (int i = 0; i < MASKS; ++i) {
-        m_masks[std::size_t(i)].index = i;
-        installMask(m_masks[std::size_t(i)]);
+        MaskGroup &g = m_masks[std::size_t(i)];
+        static_cast<Easy2MaskControls &>(g) = m_ui.masks[std::size_t(i)];
+        g.index = i;
+        installMask(g);
     }
+    connect(m_ui.maskPos, &QLineEdit::textChanged, this, &Easy2Page::followMaskPosText);
+    connect(m_ui.maskPosLoad, &QPushButton::clicked, this, [this] { PositionClick(false); });
+    connect(m_ui.maskPosSave, &QPushButton::clicked, this, [this] { PositionClick(true); });
 
-    m_maskPos = ctl<QLineEdit>("MASK_POS");
-    m_maskPosUpDown = ctl<UpDown>("MASK_POS_UpDown");
-    if (m_maskPos && m_maskPosUpDown)
-        connect(m_maskPos, &QLineEdit::textChanged, this, &Easy2Page::followMaskPosText);
-    if (auto *load = ctl<QPushButton>("MASK_POS_LOAD"))
-        connect(load, &QPushButton::clicked, this, [this] { PositionClick(false); });
-    if (auto *save = ctl<QPushButton>("MASK_POS_SAVE"))
-        connect(save, &QPushButton::clicked, this, [this] { PositionClick(true); });
-
-    // Motion.
-    m_moDetect = ctl<RadioGroup>("MoDetect");
-    m_moLv = ctl<RadioGroup>("MoLv");
-    m_moTime = ctl<RadioGroup>("MoTime");
-    m_moOsd = ctl<QCheckBox>("MoOSD");
-    m_moOsdUd = ctl<RadioGroup>("MoOSDUD");
-    m_moArea2 = ctl<QWidget>("MoArea2");
-    m_moCells = kit::findCheckGrid(sheet(), QStringLiteral("MoCheck"));
-    if (m_moDetect)
-        connect(m_moDetect, &RadioGroup::itemIndexChanged, this, &Easy2Page::MoDetectClick);
-    if (m_moOsd)
-        connect(m_moOsd, &QCheckBox::toggled, this, &Easy2Page::MoOSDClick);
-    m_bind->radio("MoLv");
-    m_bind->radio("MoTime");
-    m_bind->radio("MoOSDUD");
-    for (QCheckBox *cell : m_moCells)
-        if (cell)
-            connect(cell, &QCheckBox::toggled, this, &Easy2Page::MoAreaSend);
-
-    // Power-on and colour bar.
-    m_blueBack = ctl<RadioGroup>("BlueBack");
-    m_pOnPos = ctl<RadioGroup>("P_ON_POS");
-    m_pOnMask = ctl<RadioGroup>("P_ON_MASK");
-    m_colorBar = ctl<RadioGroup>("ColorBar");
-    m_pOnPUpDown = ctl<UpDown>("P_ON_P_UpDown");
-    m_pOnMUpDown = ctl<UpDown>("P_ON_M_UpDown");
-    m_bind->radio("BlueBack");
-    m_bind->radio("P_ON_POS");
-    m_bind->radio("P_ON_MASK");
-    m_bind->radio("ColorBar");
-    // The spinners send on an arrow click only, after the arrow has moved them;
-    // a position set by the camera's report or typed sends nothing.
-    for (UpDown *spinner : {m_pOnPUpDown, m_pOnMUpDown}) {
-        if (!spinner)
-            continue;
-        for (QToolButton *arrow : {spinner->upButton(), spinner->downButton()})
-            connect(arrow, &QToolButton::clicked, this, [this, spinner] { PowerOnArrow(spinner); });
-    }
+    installMotion();
+    installPowerOn();
 
     // Comm: the id goes to the camera only with "Set".
-    m_commId = ctl<QLineEdit>("CommID");
-    m_commUpDown = ctl<UpDown>("CommUpDown");
-    m_commMode = ctl<RadioGroup>("CommMode");
-    if (auto *set = ctl<QPushButton>("IDset"))
-        connect(set, &QPushButton::clicked, this, &Easy2Page::IDsetClick);
-    m_bind->radio("CommMode");
+    connect(m_ui.idSet, &QPushButton::clicked, this, &Easy2Page::IDsetClick);
+    m_bind->radio(m_ui.commMode);
+}
+
+void Easy2Page::installMotion()
+{
+    connect(m_ui.moDetect, &RadioGroup::itemIndexChanged, this, &Easy2Page::MoDetectClick);
+    connect(m_ui.moOsd, &QCheckBox::toggled, this, &Easy2Page::MoOSDClick);
+    m_bind->radio(m_ui.moLv);
+    m_bind->radio(m_ui.moTime);
+    m_bind->radio(m_ui.moOsdUd);
+    for (QCheckBox *cell : std::as_const(m_ui.moCells))
+        connect(cell, &QCheckBox::toggled, this, &Easy2Page::MoAreaSend);
+}
+
+// Power-on and colour bar.
+void Easy2Page::installPowerOn()
+{
+    for (RadioGroup *group : {m_ui.blueBack, m_ui.pOnPos, m_ui.pOnMask, m_ui.colorBar})
+        m_bind->radio(group);
+    // The spinners send on an arrow click only, after the arrow has moved them;
+    // a position set by the camera's report or typed sends nothing.
+    for (UpDown *spinner : {m_ui.pOnPUpDown, m_ui.pOnMUpDown})
+        for (QToolButton *arrow : {spinner->upButton(), spinner->downButton()})
+            connect(arrow, &QToolButton::clicked, this, [this, spinner] { PowerOnArrow(spinner); });
 }
 
 void Easy2Page::installMask(MaskGroup &g)
 {
-    const int n = g.index + 1;
-    auto name = [n](const char *head, const char *tail = "") {
-        return QString::fromLatin1(MaskControlName(head, n, tail));
-    };
-    g.mode = ctl<RadioGroup>(name("MASK_Mode"));
-    g.connect = ctl<RadioGroup>(name("MASK", "_Con"));
-    g.hStart = ctl<QLineEdit>(name("MASK_HS"));
-    g.hEnd = ctl<QLineEdit>(name("MASK_HE"));
-    g.vStart = ctl<QLineEdit>(name("MASK_VS"));
-    g.vEnd = ctl<QLineEdit>(name("MASK_VE"));
-    g.stepEdit = ctl<QLineEdit>(name("MASK_un"));
-    g.step = ctl<UpDown>(name("MASK_SP"));
-    g.store = ctl<QCheckBox>(name("MASK_EEP"));
-
     const MaskGroup *group = &g;
-    if (g.mode)
-        connect(g.mode, &RadioGroup::itemIndexChanged, this,
-                [this, group](int index) { MaskSettingClick(*group, MaskMode, index); });
-    if (g.connect)
-        connect(g.connect, &RadioGroup::itemIndexChanged, this,
-                [this, group](int index) { MaskSettingClick(*group, MaskConnect, index); });
-    if (auto *save = ctl<QPushButton>(name("MASK_ON")))
-        connect(save, &QPushButton::clicked, this, [this, group] { MaskSaveClick(*group); });
+    connect(g.mode, &RadioGroup::itemIndexChanged, this,
+            [this, group](int index) { MaskSettingClick(*group, MaskMode, index); });
+    connect(g.connect, &RadioGroup::itemIndexChanged, this,
+            [this, group](int index) { MaskSettingClick(*group, MaskConnect, index); });
+    connect(g.save, &QPushButton::clicked, this, [this, group] { MaskSaveClick(*group); });
 
-    struct StepButton {
-        const char *head, *tail;
+    // What each step button sends, in the order Easy2MaskControls::steps holds them.
+    struct Step {
         MaskSub sub;
         int direction;
     };
-    const StepButton buttons[] = {
-        {"MASK_L", "", MaskLeftRight, 0}, {"MASK_R", "", MaskLeftRight, 1}, {"MASK_U", "", MaskUpDown, 0},
-        {"MASK_D", "", MaskUpDown, 1},    {"HS_MASK", "", MaskHSize, 0},    {"HL_MASK", "", MaskHSize, 1},
-        {"VS_MASK", "", MaskVSize, 0},    {"VL_MASK", "", MaskVSize, 1},
+    constexpr Step STEPS[] = {
+        {MaskLeftRight, 0}, {MaskLeftRight, 1}, {MaskUpDown, 0}, {MaskUpDown, 1},
+        {MaskHSize, 0},     {MaskHSize, 1},     {MaskVSize, 0},  {MaskVSize, 1},
     };
-    for (const StepButton &b : buttons)
-        if (auto *button = ctl<QPushButton>(name(b.head, b.tail)))
-            connect(button, &QPushButton::clicked, this,
-                    [this, group, sub = b.sub, direction = b.direction] { MaskStepClick(*group, sub, direction); });
+    for (std::size_t i = 0; i < g.steps.size(); ++i)
+        connect(g.steps[i], &QPushButton::clicked, this,
+                [this, group, step = STEPS[i]] { MaskStepClick(*group, step.sub, step.direction); });
 }
 
 // ---- handlers ----------------------------------------------------------------
@@ -259,7 +213,7 @@ std::optional<int> Easy2Page::shownNumber(const QLineEdit *edit, int low, int hi
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
     if (!ok) {
-        m_ctx.dialogs.error(notAnInteger(text));
+        m_ctx.dialogs.error(NotAnInteger(text));
         return std::nullopt;
     }
     if (value < low || value > high) {
@@ -271,20 +225,20 @@ std::optional<int> Easy2Page::shownNumber(const QLineEdit *edit, int low, int hi
 
 std::optional<int> Easy2Page::maskPosition() const
 {
-    return shownNumber(m_maskPos, 0, POSITIONS);
+    return shownNumber(m_ui.maskPos, 0, POSITIONS);
 }
 
 void Easy2Page::followMaskPosText(const QString &text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
-    if (!ok || value < 1 || value > POSITIONS || value == m_maskPosUpDown->position())
+    if (!ok || value < 1 || value > POSITIONS || value == m_ui.maskPosUpDown->position())
         return;
     // The spinner rewrites its buddy's text; the text shown ("05") stays.
-    const QSignalBlocker quietEdit(m_maskPos);
-    const QSignalBlocker quietSpinner(m_maskPosUpDown);
-    m_maskPosUpDown->setPosition(value);
-    m_maskPos->setText(text);
+    const QSignalBlocker quietEdit(m_ui.maskPos);
+    const QSignalBlocker quietSpinner(m_ui.maskPosUpDown);
+    m_ui.maskPosUpDown->setPosition(value);
+    m_ui.maskPos->setText(text);
 }
 
 void Easy2Page::MaskSaveClick(const MaskGroup &g)
@@ -300,7 +254,7 @@ void Easy2Page::MaskSaveClick(const MaskGroup &g)
             return;
         *values[i] = *value;
     }
-    if (!g.mode || !g.connect || g.mode->itemIndex() < 0 || g.connect->itemIndex() < 0) {
+    if (g.mode->itemIndex() < 0 || g.connect->itemIndex() < 0) {
         m_ctx.dialogs.error(QStringLiteral("MASK%1: choose OFF or ON for the mask and for Connect first.")
                                 .arg(g.index + 1));
         return;
@@ -320,7 +274,7 @@ void Easy2Page::MaskSettingClick(const MaskGroup &g, MaskSub sub, int index)
     const auto position = maskPosition();
     if (!position)
         return;
-    send(MaskSettingCommand(g.index, sub, g.store && g.store->isChecked(), index, *position));
+    send(MaskSettingCommand(g.index, sub, g.store->isChecked(), index, *position));
 }
 
 void Easy2Page::MaskStepClick(const MaskGroup &g, MaskSub sub, int direction)
@@ -333,7 +287,7 @@ void Easy2Page::MaskStepClick(const MaskGroup &g, MaskSub sub, int direction)
     const auto position = maskPosition();
     if (!position)
         return;
-    send(MaskStepCommand(g.index, sub, g.store && g.store->isChecked(), direction, *step, *position));
+    send(MaskStepCommand(g.index, sub, g.store->isChecked(), direction, *step, *position));
 }
 
 void Easy2Page::PositionClick(bool save)
@@ -348,9 +302,8 @@ void Easy2Page::PositionClick(bool save)
 
 void Easy2Page::motionEnabling(bool detection)
 {
-    for (QWidget *w : {static_cast<QWidget *>(m_moLv), static_cast<QWidget *>(m_moTime), m_moArea2})
-        if (w)
-            w->setEnabled(detection);
+    for (QWidget *w : {static_cast<QWidget *>(m_ui.moLv), static_cast<QWidget *>(m_ui.moTime), m_ui.moArea2})
+        w->setEnabled(detection);
 }
 
 void Easy2Page::MoDetectClick(int index)
@@ -358,31 +311,30 @@ void Easy2Page::MoDetectClick(int index)
     if (index < 0)
         return;
     if (m_ctx.Trans_chk())
-        send(Bindings::settingCommand("MoDetect", index));
+        send(Bindings::settingCommand(m_ui.moDetect, index));
     // The level, time and area follow what the selector shows, sent or not.
     motionEnabling(index != 0);
 }
 
 void Easy2Page::MoOSDClick(bool checked)
 {
-    if (m_moOsdUd)
-        m_moOsdUd->setEnabled(checked);
+    m_ui.moOsdUd->setEnabled(checked);
     if (m_ctx.Trans_chk())
-        send(Bindings::settingCommand("MoOSD", checked ? 1 : 0));
+        send(Bindings::settingCommand(m_ui.moOsd, checked ? 1 : 0));
 }
 
 void Easy2Page::MoAreaSend()
 {
     if (!m_ctx.Trans_chk())
         return;
-    send(MotionAreaCommand(kit::encodeCheckGrid(m_moCells)));
+    send(MotionAreaCommand(kit::encodeCheckGrid(m_ui.moCells)));
 }
 
 void Easy2Page::PowerOnArrow(UpDown *spinner)
 {
     if (!m_ctx.Trans_chk())
         return;
-    send(Bindings::settingCommand(spinner->objectName().toLatin1().constData(), spinner->position()));
+    send(Bindings::settingCommand(spinner, spinner->position()));
 }
 
 void Easy2Page::IDsetClick()
@@ -391,10 +343,10 @@ void Easy2Page::IDsetClick()
         return;
     // The id the edit shows is the id sent; a typed number the spinner cannot
     // take is refused rather than replaced by the spinner's last position.
-    const auto id = shownNumber(m_commId, COMM_ID_MIN, COMM_ID_MAX);
+    const auto id = shownNumber(m_ui.commId, COMM_ID_MIN, COMM_ID_MAX);
     if (!id)
         return;
-    send(Bindings::settingCommand("CommUpDown", *id));
+    send(Bindings::settingCommand(m_ui.commUpDown, *id));
 }
 
 // ---- decoders ----------------------------------------------------------------
@@ -408,23 +360,17 @@ void Easy2Page::MotionSet()
     // What the load read is shown, not sent back, even when it came after the load's end.
     const QScopedValueRollback<bool> quiet(m_ctx.seq.SendSuppressed, m_ctx.seq.SendSuppressed || loadRead);
     const int detection = f.rep(4), osd = f.rep(13);
-    if (m_moDetect)
-        m_moDetect->setItemIndex(detection);
-    if (m_moLv)
-        m_moLv->setItemIndex(f.rep(5));
+    m_ui.moDetect->setItemIndex(detection);
+    m_ui.moLv->setItemIndex(f.rep(5));
     std::array<std::uint8_t, 6> rows{};
     for (int r = 0; r < 6; ++r)
         rows[std::size_t(r)] = f.rep(6 + r);
-    kit::decodeCheckGrid(m_moCells, rows.data());
-    if (m_moTime)
-        m_moTime->setItemIndex(f.rep(12));
-    if (m_moOsd)
-        m_moOsd->setChecked(osd != 0);
-    if (m_moOsdUd)
-        m_moOsdUd->setItemIndex(f.rep(14));
+    kit::decodeCheckGrid(m_ui.moCells, rows.data());
+    m_ui.moTime->setItemIndex(f.rep(12));
+    m_ui.moOsd->setChecked(osd != 0);
+    m_ui.moOsdUd->setItemIndex(f.rep(14));
     motionEnabling(detection != 0);
-    if (m_moOsdUd)
-        m_moOsdUd->setEnabled(osd != 0);
+    m_ui.moOsdUd->setEnabled(osd != 0);
 }
 
 void Easy2Page::PowerOnSet()
@@ -435,18 +381,12 @@ void Easy2Page::PowerOnSet()
         return;
     // What the load read is shown, not sent back, even when it came after the load's end.
     const QScopedValueRollback<bool> quiet(m_ctx.seq.SendSuppressed, m_ctx.seq.SendSuppressed || loadRead);
-    if (m_blueBack)
-        m_blueBack->setItemIndex(f.rep(4));
-    if (m_pOnPos)
-        m_pOnPos->setItemIndex(f.rep(5));
-    if (m_pOnPUpDown)
-        m_pOnPUpDown->setPosition(f.rep(6));
-    if (m_pOnMask)
-        m_pOnMask->setItemIndex(f.rep(7));
-    if (m_pOnMUpDown)
-        m_pOnMUpDown->setPosition(f.rep(8));
-    if (m_colorBar)
-        m_colorBar->setItemIndex(f.rep(9));
+    m_ui.blueBack->setItemIndex(f.rep(4));
+    m_ui.pOnPos->setItemIndex(f.rep(5));
+    m_ui.pOnPUpDown->setPosition(f.rep(6));
+    m_ui.pOnMask->setItemIndex(f.rep(7));
+    m_ui.pOnMUpDown->setPosition(f.rep(8));
+    m_ui.colorBar->setItemIndex(f.rep(9));
 }
 
 void Easy2Page::CommIDSet()
@@ -457,10 +397,8 @@ void Easy2Page::CommIDSet()
         return;
     // What the load read is shown, not sent back, even when it came after the load's end.
     const QScopedValueRollback<bool> quiet(m_ctx.seq.SendSuppressed, m_ctx.seq.SendSuppressed || loadRead);
-    if (m_commUpDown)
-        m_commUpDown->setPosition(f.rep(5));
-    if (m_commMode)
-        m_commMode->setItemIndex(f.rep(6));
+    m_ui.commUpDown->setPosition(f.rep(5));
+    m_ui.commMode->setItemIndex(f.rep(6));
 }
 
 } // namespace h7q8

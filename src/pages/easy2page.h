@@ -67,8 +67,40 @@ std::vector<std::uint8_t> MotionAreaCommand(const std::array<std::uint8_t, 6> &r
 
 } // namespace easy2
 
+// One mask group's controls, as the builder made them (n is the group's digit).
+struct Easy2MaskControls {
+    RadioGroup *mode = nullptr, *connect = nullptr;                           // MASK_Moden, MASKn_Con
+    QLineEdit *hStart = nullptr, *hEnd = nullptr, *vStart = nullptr, *vEnd = nullptr; // MASK_HSn ..
+    QLineEdit *stepEdit = nullptr;                                            // MASK_unn
+    UpDown *step = nullptr;                                                   // MASK_SPn
+    QCheckBox *store = nullptr;                                               // MASK_EEPn
+    QPushButton *save = nullptr;                                              // MASK_ONn
+    // The step buttons in STEP_BUTTONS order: MASK_Ln, MASK_Rn, MASK_Un, MASK_Dn,
+    // HS_MASKn, HL_MASKn, VS_MASKn, VL_MASKn.
+    std::array<QPushButton *, 8> steps{};
+};
+
+// The Easy2 page's controls, as its builder made them. Each keeps its name as
+// its objectName: the settings table, the common decoder and the tests know it so.
+struct Easy2Controls {
+    std::array<Easy2MaskControls, easy2::MASKS> masks{};
+    QLineEdit *maskPos = nullptr;           // MASK_POS
+    UpDown *maskPosUpDown = nullptr;        // MASK_POS_UpDown
+    QPushButton *maskPosLoad = nullptr, *maskPosSave = nullptr;
+    RadioGroup *moDetect = nullptr, *moLv = nullptr, *moTime = nullptr, *moOsdUd = nullptr;
+    QCheckBox *moOsd = nullptr;
+    QWidget *moArea2 = nullptr;             // the panel of the motion cells
+    QList<QCheckBox *> moCells;             // MoCheck01..48
+    RadioGroup *blueBack = nullptr, *pOnPos = nullptr, *pOnMask = nullptr, *colorBar = nullptr;
+    UpDown *pOnPUpDown = nullptr, *pOnMUpDown = nullptr;
+    QLineEdit *commId = nullptr;
+    UpDown *commUpDown = nullptr;
+    RadioGroup *commMode = nullptr;
+    QPushButton *idSet = nullptr;
+};
+
 // Creates the Easy2 page's controls (names, captions, items, ranges) on `area`.
-void BuildEasy2Page(QWidget *area);
+Easy2Controls BuildEasy2Page(QWidget *area);
 
 class Easy2Page : public Page
 {
@@ -91,17 +123,14 @@ public:
     void CommIDSet();
 
 private:
-    // The controls of one mask group, found by their names.
-    struct MaskGroup {
-        int index = 0; // mask index m sent, 0..3
-        RadioGroup *mode = nullptr, *connect = nullptr;
-        QLineEdit *hStart = nullptr, *hEnd = nullptr, *vStart = nullptr, *vEnd = nullptr;
-        QLineEdit *stepEdit = nullptr;
-        UpDown *step = nullptr;
-        QCheckBox *store = nullptr;
+    // One mask group's controls with the mask index m sent (0..3).
+    struct MaskGroup : Easy2MaskControls {
+        int index = 0;
     };
 
     void installMask(MaskGroup &g);
+    void installMotion();
+    void installPowerOn();
     void MaskSaveClick(const MaskGroup &g);
     void MaskSettingClick(const MaskGroup &g, easy2::MaskSub sub, int index);
     void MaskStepClick(const MaskGroup &g, easy2::MaskSub sub, int direction);
@@ -130,17 +159,7 @@ private:
 
     Bindings *m_bind = nullptr;
     std::array<MaskGroup, easy2::MASKS> m_masks{};
-    QLineEdit *m_maskPos = nullptr;
-    UpDown *m_maskPosUpDown = nullptr;
-    RadioGroup *m_moDetect = nullptr, *m_moLv = nullptr, *m_moTime = nullptr, *m_moOsdUd = nullptr;
-    QCheckBox *m_moOsd = nullptr;
-    QWidget *m_moArea2 = nullptr;
-    QList<QCheckBox *> m_moCells;
-    RadioGroup *m_blueBack = nullptr, *m_pOnPos = nullptr, *m_pOnMask = nullptr, *m_colorBar = nullptr;
-    UpDown *m_pOnPUpDown = nullptr, *m_pOnMUpDown = nullptr;
-    QLineEdit *m_commId = nullptr;
-    UpDown *m_commUpDown = nullptr;
-    RadioGroup *m_commMode = nullptr;
+    Easy2Controls m_ui;
     // Codes of the load's motion, power-on and comm reads not answered yet.
     std::set<std::uint8_t> m_readsAwaited;
 };

@@ -15,18 +15,9 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 
 namespace h7q8 {
-
-namespace {
-
-void setOwnEnabled(QWidget *w, bool on)
-{
-    if (w)
-        w->setEnabled(on);
-}
-
-} // namespace
 
 EasyPage::EasyPage(PageContext &ctx, QObject *parent) : Page(ctx, parent)
 {
@@ -41,7 +32,7 @@ void EasyPage::build(QWidget *sheet)
     auto *panel4 = new QWidget(sheet);
     panel4->setObjectName(QStringLiteral("Panel4"));
     panel4->setGeometry(0, 0, 712, 466);
-    BuildEasyPage(panel4);
+    m_ui = BuildEasyPage(panel4);
 }
 
 int EasyPage::endStep() const
@@ -53,9 +44,10 @@ LoadCommand EasyPage::loadStep(int step, QString &)
 {
     if (step == 0) {
         // White balance may have been locked by an EEPROM word a former load saw.
-        for (const char *name : {"wb_select", "AWB", "ATWBar", "AWBBar", "WB"})
-            if (auto *w = ctl<QWidget>(name))
-                w->setEnabled(true);
+        for (QWidget *w : {static_cast<QWidget *>(m_ui.wbSelect), static_cast<QWidget *>(m_ui.awb),
+                           static_cast<QWidget *>(m_ui.atwBar), static_cast<QWidget *>(m_ui.awbBar),
+                           m_ui.wbGain})
+            w->setEnabled(true);
     }
     if (step < 12)
         return command({CLASS_READ, CODE_STATUS_BLOCK, std::uint8_t(step)});
@@ -64,8 +56,7 @@ LoadCommand EasyPage::loadStep(int step, QString &)
 
 void EasyPage::afterStart()
 {
-    if (m_currentCheck)
-        m_currentCheck->setChecked(false);
+    m_ui.currentCheck->setChecked(false);
 }
 
 void EasyPage::decode()
@@ -76,186 +67,132 @@ void EasyPage::decode()
 void EasyPage::install()
 {
     m_decoder = m_ctx.common;
-    m_bind = new Bindings(m_ctx, sheet(), this);
-    m_titleEditor = new TitleEditor(m_ctx, this);
+    m_bind = new Bindings(m_ctx, this);
+    m_titleEditor = new TitleEditor(m_ctx, m_ui.titleName, m_ui.titlePosition, m_ui.setTitle, this);
     m_decoder->TitlePartMerge = [this](int part, const std::uint8_t *codes) {
         m_titleEditor->TitlePartMerge(part, codes);
     };
+    bindSettings();
+    bindButtons();
+    bindBars();
+    bindBlcArea();
+    bindLens();
+}
 
-    m_blc = find<RadioGroup>("BLC");
-    m_peak = find<RadioGroup>("PEAK");
-    m_alc = find<RadioGroup>("ALC");
-    m_aes = find<RadioGroup>("AES");
-    m_wbSelect = find<RadioGroup>("wb_select");
-    m_preset = find<RadioGroup>("Preset");
-    m_sync = find<RadioGroup>("Sync");
-    m_initial = find<RadioGroup>("Initial");
-    m_digitalZoom = find<RadioGroup>("DigitalZoom");
-    m_pushSW = find<RadioGroup>("PushSW");
-    m_awb = find<QPushButton>("AWB");
-    m_presetSet = find<QPushButton>("PresetSet");
-    m_markUp = find<QPushButton>("Mark_up");
-    m_markDown = find<QPushButton>("Mark_down");
-    m_markLeft = find<QPushButton>("Mark_left");
-    m_markRight = find<QPushButton>("Mark_right");
-    m_getZoomCurrent = find<QPushButton>("GetZoomCurrent");
-    m_onePushAF = find<QPushButton>("OnePushAF");
-    m_posLoad = find<QPushButton>("PosLoad");
-    m_awbBar = find<TrackBar>("AWBBar");
-    m_atwBar = find<TrackBar>("ATWBar");
-    m_blcSensBar = find<TrackBar>("BLCSensBar");
-    m_phaseBar = find<TrackBar>("PhaseBar");
-    m_peakOnBar = find<TrackBar>("PeakOnBar");
-    m_alcAutoBar = find<TrackBar>("ALCAutoBar");
-    m_alcFixBar = find<TrackBar>("ALCFixBar");
-    m_aesAutoBar = find<TrackBar>("AESAutoBar");
-    m_zoomStepBar = find<TrackBar>("ZoomStepBar");
-    m_focusStepBar = find<TrackBar>("FocusStepBar");
-    m_zoomSpeedBar = find<TrackBar>("ZoomSpeedBar");
-    m_focusSpeedBar = find<TrackBar>("FocusSpeedBar");
-    m_aesFixBox = find<QComboBox>("AESFixBox");
-    m_phaseLevel = find<QLineEdit>("PhaseLevel");
-    m_zoomStep = find<QLineEdit>("ZoomStep");
-    m_focusStep = find<QLineEdit>("FocusStep");
-    m_alarmNo = find<QLineEdit>("AlarmNo");
-    m_positionNo = find<QLineEdit>("PositionNo");
-    m_zoomSpin = find<SpinButton>("ZoomSpinButton");
-    m_focusSpin = find<SpinButton>("FocusSpinButton");
-    m_alarmSpin = find<SpinButton>("AlarmSpinButton");
-    m_positionSpin = find<SpinButton>("PositionSpinButton");
-    m_hRev = find<QCheckBox>("HRev");
-    m_vRev = find<QCheckBox>("VRev");
-    m_currentCheck = find<QCheckBox>("CurrentCheck");
-    m_autoFocus = find<QCheckBox>("AutoFocus");
+// Radio groups, check boxes and the shutter list that send their value as
+// the last byte of their settings row's write.
+void EasyPage::bindSettings()
+{
+    const EasyControls &ui = m_ui;
+    m_bind->check(ui.hRev);
+    m_bind->check(ui.vRev);
+    for (RadioGroup *group : {ui.posiNega, ui.freeze, ui.select, ui.priority, ui.wbSelect, ui.color})
+        m_bind->radio(group);
+    m_bind->radio(ui.initial, true);
+    m_bind->radio(ui.sync, true);
+    for (RadioGroup *group : {ui.gamma, ui.mark, ui.poOsd})
+        m_bind->radio(group);
+    m_bind->radio(ui.poOsdUd, {CLASS_WRITE, CODE_POSITION, 0x04});
+    m_bind->radio(ui.language);
+    m_bind->check(ui.autoFocus);
+    m_bind->radio(ui.digitalZoom, true);
+    for (RadioGroup *group : {ui.afSleep, ui.zoomMag, ui.zoomTrack, ui.pushSW})
+        m_bind->radio(group);
 
-    // Radio groups and check boxes that send their value as the last byte.
-    m_bind->check("HRev");
-    m_bind->check("VRev");
-    m_bind->radio("PosiNega");
-    m_bind->radio("Freeze");
-    m_bind->radio("Initial", true);
-    m_bind->radio("Select");
-    m_bind->radio("Priority");
-    m_bind->radio("wb_select");
-    m_bind->radio("Color");
-    m_bind->radio("Sync", true);
-    m_bind->radio("Gamma");
-    m_bind->radio("Mark");
-    m_bind->radio("PoOSD");
-    m_bind->radio("PoOSDUD", {CLASS_WRITE, CODE_POSITION, 0x04});
-    m_bind->radio("langu_sel");
-    m_bind->check("AutoFocus");
-    m_bind->radio("DigitalZoom", true);
-    m_bind->radio("AFSleep");
-    m_bind->radio("ZoomMag");
-    m_bind->radio("ZOOMTR");
-    m_bind->radio("PushSW");
+    connectInterlocked(ui.blc, ui.peak);
+    connectInterlocked(ui.peak, ui.blc);
+    connectInterlocked(ui.alc, ui.aes);
+    connectInterlocked(ui.aes, ui.alc);
 
-    connectInterlocked("BLC", "PEAK");
-    connectInterlocked("PEAK", "BLC");
-    connectInterlocked("ALC", "AES");
-    connectInterlocked("AES", "ALC");
+    connect(ui.aesFixBox, &QComboBox::currentIndexChanged, this, [this](int item) {
+        if (item < 0 || !m_ctx.Trans_chk())
+            return;
+        send(Bindings::settingCommand(m_ui.aesFixBox, item));
+    });
+}
 
-    if (m_aesFixBox)
-        connect(m_aesFixBox, &QComboBox::currentIndexChanged, this, [this](int item) {
-            if (item < 0 || !m_ctx.Trans_chk())
-                return;
-            send(Bindings::settingCommand("AESFixBox", item));
-        });
+void EasyPage::bindButtons()
+{
+    const EasyControls &ui = m_ui;
+    connect(ui.preset, &RadioGroup::itemIndexChanged, this, &EasyPage::PresetClick);
+    connect(ui.presetSet, &QPushButton::clicked, this, &EasyPage::PresetSetClick);
+    connect(ui.awb, &QPushButton::clicked, this, &EasyPage::AWBClick);
+    connect(ui.revSet, &QPushButton::clicked, this, [this] {
+        if (m_ctx.Trans_chk())
+            send(settings::ActionCommand(m_ui.revSet->objectName()));
+    });
+    connect(ui.markUp, &QPushButton::clicked, this, [this] { MarkMove(0, -1); });
+    connect(ui.markDown, &QPushButton::clicked, this, [this] { MarkMove(0, 1); });
+    connect(ui.markLeft, &QPushButton::clicked, this, [this] { MarkMove(-1, 0); });
+    connect(ui.markRight, &QPushButton::clicked, this, [this] { MarkMove(1, 0); });
+}
 
-    if (m_preset)
-        connect(m_preset, &RadioGroup::itemIndexChanged, this, &EasyPage::PresetClick);
-    if (m_presetSet)
-        connect(m_presetSet, &QPushButton::clicked, this, &EasyPage::PresetSetClick);
-    if (m_awb)
-        connect(m_awb, &QPushButton::clicked, this, &EasyPage::AWBClick);
-    if (auto *revSet = find<QPushButton>("RevSet"))
-        connect(revSet, &QPushButton::clicked, this, [this] {
-            if (m_ctx.Trans_chk())
-                send(settings::ActionCommand(QStringLiteral("RevSet")));
-        });
+// Track bars: each sends its position through its own throttle timer.
+void EasyPage::bindBars()
+{
+    const EasyControls &ui = m_ui;
+    m_bind->bar(ui.rGain, "RTimer");
+    m_bind->bar(ui.bGain, "BTimer");
+    m_bind->bar(ui.atwBar, "ATWBarTimer", true);
+    m_bind->bar(ui.awbBar, "AWBBarTimer", true);
+    m_bind->bar(ui.agcBar, "AGCTimer");
+    m_bind->bar(ui.sensBar, "SENSTimer");
+    m_bind->bar(ui.hGainBar, "HGainTimer");
+    m_bind->bar(ui.vGainBar, "VGainTimer");
+    m_bind->bar(ui.peakOnBar, "PeakOnTimer");
+    m_bind->bar(ui.alcAutoBar, "ALCAutoTimer");
+    m_bind->bar(ui.alcFixBar, "ALCFixTimer");
+    m_bind->bar(ui.aesAutoBar, "AESAutoTimer");
+    m_bind->bar(ui.blcSensBar, "BLCSensTimer");
+    m_bind->bar(ui.zoomSpeedBar, "ZoomSpeedTimer");
+    m_bind->bar(ui.focusSpeedBar, "FocusSpeedTimer");
+    m_bind->editBar(ui.phaseBar, "PhaseTimer", ui.phaseLevel);
+    m_bind->editBar(ui.zoomStepBar, "ZoomStepTimer", ui.zoomStep);
+    m_bind->editBar(ui.focusStepBar, "FocusStepTimer", ui.focusStep, true);
+}
 
-    if (m_markUp)
-        connect(m_markUp, &QPushButton::clicked, this, [this] { MarkMove(0, -1); });
-    if (m_markDown)
-        connect(m_markDown, &QPushButton::clicked, this, [this] { MarkMove(0, 1); });
-    if (m_markLeft)
-        connect(m_markLeft, &QPushButton::clicked, this, [this] { MarkMove(-1, 0); });
-    if (m_markRight)
-        connect(m_markRight, &QPushButton::clicked, this, [this] { MarkMove(1, 0); });
-
-    // Track bars: each sends its position through its own throttle timer.
-    m_bind->bar("Rgain", "RTimer");
-    m_bind->bar("BGain", "BTimer");
-    m_bind->bar("ATWBar", "ATWBarTimer", true);
-    m_bind->bar("AWBBar", "AWBBarTimer", true);
-    m_bind->bar("AGCBar", "AGCTimer");
-    m_bind->bar("SENSBar", "SENSTimer");
-    m_bind->bar("HGainBar", "HGainTimer");
-    m_bind->bar("VGainBar", "VGainTimer");
-    m_bind->bar("PeakOnBar", "PeakOnTimer");
-    m_bind->bar("ALCAutoBar", "ALCAutoTimer");
-    m_bind->bar("ALCFixBar", "ALCFixTimer");
-    m_bind->bar("AESAutoBar", "AESAutoTimer");
-    m_bind->bar("BLCSensBar", "BLCSensTimer");
-    m_bind->bar("ZoomSpeedBar", "ZoomSpeedTimer");
-    m_bind->bar("FocusSpeedBar", "FocusSpeedTimer");
-    m_bind->editBar("PhaseBar", "PhaseTimer", m_phaseLevel);
-    m_bind->editBar("ZoomStepBar", "ZoomStepTimer", m_zoomStep);
-    m_bind->editBar("FocusStepBar", "FocusStepTimer", m_focusStep, true);
-
-    // The BLC area boxes share one timer that sends all six area bytes.
+// The BLC area boxes share one timer that sends all six area bytes.
+void EasyPage::bindBlcArea()
+{
     m_blcAreaTimer = new BarTimer(QStringLiteral("BLCAreaTimer"), BarInterval, this);
     m_blcAreaTimer->setTick([this] { BLCAreaTick(); });
-    for (int n = 1; n <= 48; ++n) {
-        auto *box = ctl<QCheckBox>(QStringLiteral("BLCCheck%1").arg(n, 2, 10, QLatin1Char('0')));
-        m_blcArea[n - 1] = box;
-        if (box)
-            connect(box, &QCheckBox::toggled, this, [this] {
-                if (m_ctx.seq.TransferStep == 0)
-                    m_blcAreaTimer->arm();
-            });
+    for (QCheckBox *box : std::as_const(m_ui.blcArea))
+        connect(box, &QCheckBox::toggled, this, [this] {
+            if (m_ctx.seq.TransferStep == 0)
+                m_blcAreaTimer->arm();
+        });
+}
+
+// Value edits act only on their full length. The lens edits also hold the
+// lens group in wait mode, so they are the page's own.
+void EasyPage::bindLens()
+{
+    const EasyControls &ui = m_ui;
+    m_bind->edit(ui.phaseLevel, EditValue::HexWord);
+    m_bind->edit(ui.alarmNo, EditValue::Decimal);
+    connect(ui.zoomStep, &QLineEdit::textChanged, this, &EasyPage::ZoomStepChange);
+    connect(ui.focusStep, &QLineEdit::textChanged, this, &EasyPage::FocusStepChange);
+
+    const std::pair<SpinButton *, std::function<void(int)>> spins[] = {
+        {ui.zoomSpin, [this](int step) { HexSpin(m_ui.zoomStep, m_ui.zoomStepBar, step); }},
+        {ui.focusSpin, [this](int step) { HexSpin(m_ui.focusStep, m_ui.focusStepBar, step); }},
+        {ui.alarmSpin, [this](int step) { DecimalSpin(m_ui.alarmNo, step, 0, 64); }},
+        {ui.positionSpin, [this](int step) { DecimalSpin(m_ui.positionNo, step, 1, 64); }},
+    };
+    for (const auto &[spin, stepBy] : spins) {
+        connect(spin, &SpinButton::upClick, this, [stepBy = stepBy] { stepBy(1); });
+        connect(spin, &SpinButton::downClick, this, [stepBy = stepBy] { stepBy(-1); });
     }
 
-    // Value edits act only on their full length. The lens edits also hold
-    // the lens group in wait mode, so they are the page's own.
-    m_bind->edit("PhaseLevel", EditValue::HexWord);
-    m_bind->edit("AlarmNo", EditValue::Decimal);
-    if (m_zoomStep)
-        connect(m_zoomStep, &QLineEdit::textChanged, this, &EasyPage::ZoomStepChange);
-    if (m_focusStep)
-        connect(m_focusStep, &QLineEdit::textChanged, this, &EasyPage::FocusStepChange);
-
-    if (m_zoomSpin) {
-        connect(m_zoomSpin, &SpinButton::upClick, this, [this] { HexSpin(m_zoomStep, m_zoomStepBar, 1); });
-        connect(m_zoomSpin, &SpinButton::downClick, this, [this] { HexSpin(m_zoomStep, m_zoomStepBar, -1); });
-    }
-    if (m_focusSpin) {
-        connect(m_focusSpin, &SpinButton::upClick, this, [this] { HexSpin(m_focusStep, m_focusStepBar, 1); });
-        connect(m_focusSpin, &SpinButton::downClick, this, [this] { HexSpin(m_focusStep, m_focusStepBar, -1); });
-    }
-    if (m_alarmSpin) {
-        connect(m_alarmSpin, &SpinButton::upClick, this, [this] { DecimalSpin(m_alarmNo, 1, 0, 64); });
-        connect(m_alarmSpin, &SpinButton::downClick, this, [this] { DecimalSpin(m_alarmNo, -1, 0, 64); });
-    }
-    if (m_positionSpin) {
-        connect(m_positionSpin, &SpinButton::upClick, this, [this] { DecimalSpin(m_positionNo, 1, 1, 64); });
-        connect(m_positionSpin, &SpinButton::downClick, this, [this] { DecimalSpin(m_positionNo, -1, 1, 64); });
-    }
-
-    if (m_onePushAF)
-        connect(m_onePushAF, &QPushButton::clicked, this, &EasyPage::OnePushAFClick);
-    if (m_getZoomCurrent)
-        connect(m_getZoomCurrent, &QPushButton::clicked, this, &EasyPage::GetZoomCurrentClick);
-    if (m_posLoad)
-        connect(m_posLoad, &QPushButton::clicked, this, &EasyPage::PosLoadClick);
-    if (auto *posSave = find<QPushButton>("PosSave"))
-        connect(posSave, &QPushButton::clicked, this, &EasyPage::PosSaveClick);
+    connect(ui.onePushAF, &QPushButton::clicked, this, &EasyPage::OnePushAFClick);
+    connect(ui.getZoomCurrent, &QPushButton::clicked, this, &EasyPage::GetZoomCurrentClick);
+    connect(ui.posLoad, &QPushButton::clicked, this, &EasyPage::PosLoadClick);
+    connect(ui.posSave, &QPushButton::clicked, this, &EasyPage::PosSaveClick);
 }
 
 bool EasyPage::WaitForArrival() const
 {
-    return m_currentCheck && m_currentCheck->isChecked();
+    return m_ui.currentCheck->isChecked();
 }
 
 BarTimer *EasyPage::barTimer(const QString &name) const
@@ -276,13 +213,9 @@ void EasyPage::send(const std::vector<std::uint8_t> &bytes, int count)
 
 // The interlocked pairs BLC/PEAK and ALC/AES: a group's write is outstanding
 // while the group is disabled; the partner's read-back ends it (see Trans_end_easy).
-void EasyPage::connectInterlocked(const char *name, const char *partnerName)
+void EasyPage::connectInterlocked(RadioGroup *group, RadioGroup *partner)
 {
-    const std::vector<std::uint8_t> prefix = Bindings::settingWrite(name);
-    auto *group = find<RadioGroup>(name);
-    auto *partner = find<RadioGroup>(partnerName);
-    if (!group || !partner)
-        return;
+    const std::vector<std::uint8_t> prefix = Bindings::settingWrite(group);
     connect(group, &RadioGroup::itemIndexChanged, this,
             [this, group, partner, prefix](int item) {
                 if (item < 0 || !m_ctx.Trans_chk())
@@ -317,7 +250,7 @@ void EasyPage::PresetClick(int item)
         return;
     // After Enter the reset to "OFF" must not be echoed: the flag skips one send.
     if (PresetSendFlag == 1)
-        send(Bindings::settingCommand("Preset", item));
+        send(Bindings::settingCommand(m_ui.preset, item));
     PresetSendFlag = 1;
 }
 
@@ -325,21 +258,20 @@ void EasyPage::PresetSetClick()
 {
     if (!m_ctx.Trans_chk())
         return;
-    send(settings::ActionCommand(QStringLiteral("PresetSet")));
+    send(settings::ActionCommand(m_ui.presetSet->objectName()));
     PresetSendFlag = 0;
-    if (m_preset)
-        m_preset->setItemIndex(0);
-    setOwnEnabled(m_presetSet, false);
+    m_ui.preset->setItemIndex(0);
+    m_ui.presetSet->setEnabled(false);
 }
 
 void EasyPage::AWBClick()
 {
     if (!m_ctx.Trans_chk())
         return;
-    setOwnEnabled(m_awb, false);
-    setOwnEnabled(m_wbSelect, false);
-    setOwnEnabled(m_awbBar, false);
-    send(settings::ActionCommand(QStringLiteral("AWB")));
+    m_ui.awb->setEnabled(false);
+    m_ui.wbSelect->setEnabled(false);
+    m_ui.awbBar->setEnabled(false);
+    send(settings::ActionCommand(m_ui.awb->objectName()));
 }
 
 void EasyPage::MarkMove(int dx, int dy)
@@ -363,7 +295,7 @@ std::optional<int> EasyPage::DecimalValue(const QLineEdit *edit) const
     const QString text = edit->text();
     const int value = text.trimmed().toInt(&ok, 10);
     if (!ok) {
-        m_ctx.dialogs.error(QStringLiteral("'%1' is not a valid integer value.").arg(text));
+        m_ctx.dialogs.error(NotAnInteger(text));
         return std::nullopt;
     }
     return value;
@@ -371,27 +303,27 @@ std::optional<int> EasyPage::DecimalValue(const QLineEdit *edit) const
 
 void EasyPage::ZoomStepChange()
 {
-    if (m_zoomStep->text().size() != m_zoomStep->maxLength() || !ownEnabled(m_zoomStep))
+    if (m_ui.zoomStep->text().size() != m_ui.zoomStep->maxLength() || !ownEnabled(m_ui.zoomStep))
         return;
     if (!m_ctx.Trans_chk())
         return;
     if (WaitForArrival())
         DisableZoomSet();
-    const std::uint16_t v = HexEditValue(m_zoomStep);
-    send(Bindings::settingCommand("ZoomStep", v));
+    const std::uint16_t v = HexEditValue(m_ui.zoomStep);
+    send(Bindings::settingCommand(m_ui.zoomStep, v));
 }
 
 void EasyPage::FocusStepChange()
 {
-    if (m_focusStep->text().size() != m_focusStep->maxLength() || !ownEnabled(m_focusStep)
-        || !ownEnabled(m_focusStepBar))
+    if (m_ui.focusStep->text().size() != m_ui.focusStep->maxLength() || !ownEnabled(m_ui.focusStep)
+        || !ownEnabled(m_ui.focusStepBar))
         return;
     if (!m_ctx.Trans_chk())
         return;
     if (WaitForArrival())
         DisableFocusSet();
-    const std::uint16_t v = HexEditValue(m_focusStep);
-    send(Bindings::settingCommand("FocusStep", v));
+    const std::uint16_t v = HexEditValue(m_ui.focusStep);
+    send(Bindings::settingCommand(m_ui.focusStep, v));
 }
 
 void EasyPage::HexSpin(QLineEdit *edit, TrackBar *bounds, int step)
@@ -400,7 +332,7 @@ void EasyPage::HexSpin(QLineEdit *edit, TrackBar *bounds, int step)
         return;
     const std::int32_t value = HexText(edit->text());
     if (value < 0) {
-        m_ctx.dialogs.error(QStringLiteral("'%1' is not a valid integer value.").arg(edit->text()));
+        m_ctx.dialogs.error(NotAnInteger(edit->text()));
         return;
     }
     const int limit = step < 0 ? bounds->minimum() : bounds->maximum();
@@ -425,14 +357,14 @@ void EasyPage::OnePushAFClick()
         return;
     if (WaitForArrival())
         DisableFocusSet();
-    send(settings::ActionCommand(QStringLiteral("OnePushAF")));
+    send(settings::ActionCommand(m_ui.onePushAF->objectName()));
 }
 
 void EasyPage::GetZoomCurrentClick()
 {
     if (!m_ctx.Trans_chk())
         return;
-    setOwnEnabled(m_getZoomCurrent, false);
+    m_ui.getZoomCurrent->setEnabled(false);
     if (WaitForArrival())
         DisableReadSet();
     send({CLASS_READ, CODE_LENS, 0x00});
@@ -440,27 +372,27 @@ void EasyPage::GetZoomCurrentClick()
 
 void EasyPage::PosLoadClick()
 {
-    if (!m_positionNo || m_positionNo->text().size() != 2 || !m_ctx.Trans_chk())
+    if (m_ui.positionNo->text().size() != 2 || !m_ctx.Trans_chk())
         return;
     // Convert before anything is disabled: a bad number must not leave the group held.
-    const auto number = DecimalValue(m_positionNo);
+    const auto number = DecimalValue(m_ui.positionNo);
     if (!number)
         return;
     if (WaitForArrival()) {
-        setOwnEnabled(m_posLoad, false);
+        m_ui.posLoad->setEnabled(false);
         DisableZoomSet();
     }
-    send(settings::ActionCommand(QStringLiteral("PosLoad"), *number));
+    send(settings::ActionCommand(m_ui.posLoad->objectName(), *number));
 }
 
 void EasyPage::PosSaveClick()
 {
-    if (!m_positionNo || m_positionNo->text().size() != 2 || !m_ctx.Trans_chk())
+    if (m_ui.positionNo->text().size() != 2 || !m_ctx.Trans_chk())
         return;
-    const auto number = DecimalValue(m_positionNo);
+    const auto number = DecimalValue(m_ui.positionNo);
     if (!number)
         return;
-    send(settings::ActionCommand(QStringLiteral("PosSave"), *number));
+    send(settings::ActionCommand(m_ui.posSave->objectName(), *number));
 }
 
 // ---- wait mode ---------------------------------------------------------------
@@ -468,27 +400,29 @@ void EasyPage::PosSaveClick()
 void EasyPage::DisableAll(std::initializer_list<QWidget *> widgets)
 {
     for (QWidget *w : widgets)
-        setOwnEnabled(w, false);
+        w->setEnabled(false);
 }
 
 void EasyPage::DisableReadSet()
 {
-    DisableAll({m_zoomStep, m_zoomSpin, m_zoomStepBar, m_focusStep, m_focusSpin, m_focusStepBar,
-                m_zoomSpeedBar, m_focusSpeedBar, m_digitalZoom, m_pushSW, m_alarmNo, m_alarmSpin,
-                m_currentCheck});
+    const EasyControls &ui = m_ui;
+    DisableAll({ui.zoomStep, ui.zoomSpin, ui.zoomStepBar, ui.focusStep, ui.focusSpin, ui.focusStepBar,
+                ui.zoomSpeedBar, ui.focusSpeedBar, ui.digitalZoom, ui.pushSW, ui.alarmNo, ui.alarmSpin,
+                ui.currentCheck});
 }
 
 void EasyPage::DisableFocusSet()
 {
-    DisableAll({m_focusStep, m_focusSpin, m_focusStepBar, m_zoomSpeedBar, m_focusSpeedBar,
-                m_digitalZoom, m_pushSW, m_alarmNo, m_alarmSpin, m_currentCheck, m_autoFocus,
-                m_onePushAF});
+    const EasyControls &ui = m_ui;
+    DisableAll({ui.focusStep, ui.focusSpin, ui.focusStepBar, ui.zoomSpeedBar, ui.focusSpeedBar,
+                ui.digitalZoom, ui.pushSW, ui.alarmNo, ui.alarmSpin, ui.currentCheck, ui.autoFocus,
+                ui.onePushAF});
 }
 
 void EasyPage::DisableZoomSet()
 {
     DisableFocusSet();
-    DisableAll({m_zoomStep, m_zoomSpin, m_zoomStepBar, m_getZoomCurrent});
+    DisableAll({m_ui.zoomStep, m_ui.zoomSpin, m_ui.zoomStepBar, m_ui.getZoomCurrent});
 }
 
 // ---- the page decoder ----------------------------------------------------------
@@ -498,116 +432,122 @@ void EasyPage::Trans_end_easy()
     if (!ReplyAccepted(m_ctx))
         return;
     const FrameStore &f = m_ctx.frames();
-    const int code = f.rep(2);
     const int sub = f.rep(3);
     const int b4 = f.rep(4);
-
-    switch (code) {
+    switch (f.rep(2)) {
     case CODE_TITLE:
         if (sub == 1)
             m_titleEditor->TitleEcho();
         break;
     case CODE_BLC:
-        if (sub == 0 && m_blc) {
-            const bool on = m_blc->itemIndex() == 1;
-            m_decoder->BlcAreaEnable(on);
-            setOwnEnabled(m_blcSensBar, on);
-            if (!ownEnabled(m_blc))
-                m_ctx.followUp({CLASS_READ, CODE_LEVEL, 0x00, 0x00});
-        }
+        if (sub == 0)
+            blcReply();
         break;
     case CODE_PICTURE:
         if (sub == 3) {
             if (b4 == 0 || b4 == 1) {
-                setOwnEnabled(m_hRev, b4 == 0);
-                setOwnEnabled(m_vRev, b4 == 0);
+                m_ui.hRev->setEnabled(b4 == 0);
+                m_ui.vRev->setEnabled(b4 == 0);
             }
             m_decoder->LensControlsEnable();
         }
         break;
-    case CODE_WHITE_BALANCE:
-        if (sub == 0 && (b4 == 0 || b4 == 1)) {
-            setOwnEnabled(m_awb, b4 == 1);
-            setOwnEnabled(m_atwBar, b4 == 0);
-            setOwnEnabled(m_awbBar, b4 == 1);
-        } else if (sub == 4) {
-            // One-push white balance: ask until the camera reports it finished.
-            if (m_wbSelect && m_wbSelect->itemIndex() == 1 && m_awb && !ownEnabled(m_awb))
-                m_ctx.followUp({CLASS_READ, CODE_WHITE_BALANCE, 0x04});
-        }
-        break;
-    case CODE_SYNC:
-        if (sub == 0) {
-            if (m_sync && !ownEnabled(m_sync))
-                m_ctx.followUp({CLASS_READ, CODE_SYNC, 0x00});
-        } else if (sub == 1) {
-            const int v = f.repSignedWord(4);
-            if (m_phaseLevel)
-                m_phaseLevel->setText(HexWordText(unsigned(v) & 0xFFFF));
-            if (m_phaseBar)
-                m_phaseBar->setValue(v);
-        }
-        break;
+    case CODE_WHITE_BALANCE: whiteBalanceReply(sub, b4); break;
+    case CODE_SYNC: syncReply(sub); break;
     case CODE_PRESET:
         if (b4 == 0 || b4 == 1)
-            setOwnEnabled(m_presetSet, b4 == 1);
+            m_ui.presetSet->setEnabled(b4 == 1);
         break;
     case CODE_LENS:
-        if (f.cmd(1) == CLASS_WRITE) {
-            LensValues values;
-            values.target = f.repWord(4);
-            values.current = f.repWord(6);
-            values.focusMax = f.repWord(8);
-            values.focusMin = f.repWord(10);
-            values.value = b4;
-            m_decoder->LensStatusApply(sub, values, true);
-        }
+        if (f.cmd(1) == CLASS_WRITE)
+            m_decoder->LensStatusApply(sub, m_decoder->LensReplyValues(), true);
         break;
-    case CODE_LEVEL:
-        if (sub == 0 && m_peak) {
-            setOwnEnabled(m_peakOnBar, m_peak->itemIndex() != 0);
-            if (!ownEnabled(m_peak))
-                m_ctx.followUp({CLASS_READ, CODE_BLC, 0x00});
-        } else if (sub == 1 && m_alc) {
-            const int item = m_alc->itemIndex();
-            if (item == 0 || item == 1) {
-                setOwnEnabled(m_alcAutoBar, item == 0);
-                setOwnEnabled(m_alcFixBar, item == 1);
-            }
-            if (!ownEnabled(m_alc))
-                m_ctx.followUp({CLASS_READ, CODE_LEVEL, 0x02, 0x00});
-        } else if (sub == 2 && m_aes) {
-            const int item = m_aes->itemIndex();
-            if (item == 0 || item == 1) {
-                setOwnEnabled(m_aesAutoBar, item == 0);
-                setOwnEnabled(m_aesFixBox, item == 1);
-            }
-            if (!ownEnabled(m_aes))
-                m_ctx.followUp({CLASS_READ, CODE_LEVEL, 0x01, 0x00});
-        }
-        break;
+    case CODE_LEVEL: levelReply(sub); break;
     case CODE_INITIAL:
         m_decoder->LensControlsEnable();
-        setOwnEnabled(m_initial, true);
+        m_ui.initial->setEnabled(true);
         break;
     case CODE_POSITION:
         if (sub == 2) {
-            setOwnEnabled(m_alarmNo, b4 != 1);
-            setOwnEnabled(m_alarmSpin, b4 != 1);
+            m_ui.alarmNo->setEnabled(b4 != 1);
+            m_ui.alarmSpin->setEnabled(b4 != 1);
         }
         break;
-    case CODE_MARK:
-        if (sub == 0 && (b4 == 0 || b4 == 1)) {
-            for (QWidget *w : {static_cast<QWidget *>(m_markUp), static_cast<QWidget *>(m_markDown),
-                               static_cast<QWidget *>(m_markLeft), static_cast<QWidget *>(m_markRight)})
-                setOwnEnabled(w, b4 == 1);
-        } else if (sub == 1) {
-            m_ctx.shared.MarkX = std::uint16_t(f.repWord(4));
-            m_ctx.shared.MarkY = std::uint16_t(f.repWord(6));
+    case CODE_MARK: markReply(sub, b4); break;
+    default: break;
+    }
+}
+
+void EasyPage::blcReply()
+{
+    const bool on = m_ui.blc->itemIndex() == 1;
+    m_decoder->BlcAreaEnable(on);
+    m_ui.blcSensBar->setEnabled(on);
+    if (!ownEnabled(m_ui.blc))
+        m_ctx.followUp({CLASS_READ, CODE_LEVEL, 0x00, 0x00});
+}
+
+void EasyPage::whiteBalanceReply(int sub, int value)
+{
+    if (sub == 0 && (value == 0 || value == 1)) {
+        m_ui.awb->setEnabled(value == 1);
+        m_ui.atwBar->setEnabled(value == 0);
+        m_ui.awbBar->setEnabled(value == 1);
+    } else if (sub == 4) {
+        // One-push white balance: ask until the camera reports it finished.
+        if (m_ui.wbSelect->itemIndex() == 1 && !ownEnabled(m_ui.awb))
+            m_ctx.followUp({CLASS_READ, CODE_WHITE_BALANCE, 0x04});
+    }
+}
+
+void EasyPage::syncReply(int sub)
+{
+    if (sub == 0) {
+        if (!ownEnabled(m_ui.sync))
+            m_ctx.followUp({CLASS_READ, CODE_SYNC, 0x00});
+    } else if (sub == 1) {
+        const int v = m_ctx.frames().repSignedWord(4);
+        m_ui.phaseLevel->setText(HexWordText(unsigned(v) & 0xFFFF));
+        m_ui.phaseBar->setValue(v);
+    }
+}
+
+// The interlocked pairs' level reports: the bars follow the mode shown, and
+// a write still outstanding reads its partner back.
+void EasyPage::levelReply(int sub)
+{
+    if (sub == 0) {
+        m_ui.peakOnBar->setEnabled(m_ui.peak->itemIndex() != 0);
+        if (!ownEnabled(m_ui.peak))
+            m_ctx.followUp({CLASS_READ, CODE_BLC, 0x00});
+    } else if (sub == 1) {
+        const int item = m_ui.alc->itemIndex();
+        if (item == 0 || item == 1) {
+            m_ui.alcAutoBar->setEnabled(item == 0);
+            m_ui.alcFixBar->setEnabled(item == 1);
         }
-        break;
-    default:
-        break;
+        if (!ownEnabled(m_ui.alc))
+            m_ctx.followUp({CLASS_READ, CODE_LEVEL, 0x02, 0x00});
+    } else if (sub == 2) {
+        const int item = m_ui.aes->itemIndex();
+        if (item == 0 || item == 1) {
+            m_ui.aesAutoBar->setEnabled(item == 0);
+            m_ui.aesFixBox->setEnabled(item == 1);
+        }
+        if (!ownEnabled(m_ui.aes))
+            m_ctx.followUp({CLASS_READ, CODE_LEVEL, 0x01, 0x00});
+    }
+}
+
+void EasyPage::markReply(int sub, int value)
+{
+    if (sub == 0 && (value == 0 || value == 1)) {
+        for (QPushButton *button : {m_ui.markUp, m_ui.markDown, m_ui.markLeft, m_ui.markRight})
+            button->setEnabled(value == 1);
+    } else if (sub == 1) {
+        const FrameStore &f = m_ctx.frames();
+        m_ctx.shared.MarkX = std::uint16_t(f.repWord(4));
+        m_ctx.shared.MarkY = std::uint16_t(f.repWord(6));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "bindings.h"
 #include "page.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -29,8 +30,70 @@ class StatusDecoder;
 class TitleEditor;
 class TrackBar;
 
+// The Easy page's controls, as its builder made them. Each keeps its name as
+// its objectName: the settings table's rows, the common decoder and the tests
+// know it by that name.
+struct EasyControls {
+    // Picture settings, gains and phase.
+    QCheckBox *hRev = nullptr, *vRev = nullptr;
+    QPushButton *revSet = nullptr;
+    RadioGroup *posiNega = nullptr, *select = nullptr, *priority = nullptr, *color = nullptr,
+               *gamma = nullptr, *freeze = nullptr, *initial = nullptr;
+    TrackBar *agcBar = nullptr, *sensBar = nullptr, *hGainBar = nullptr, *vGainBar = nullptr;
+    RadioGroup *sync = nullptr;
+    QLineEdit *phaseLevel = nullptr;
+    TrackBar *phaseBar = nullptr;
+    // White balance and exposure.
+    RadioGroup *wbSelect = nullptr;
+    QPushButton *awb = nullptr;
+    TrackBar *atwBar = nullptr, *awbBar = nullptr;
+    QWidget *wbGain = nullptr; // the "WB" group of the two gain bars
+    TrackBar *rGain = nullptr, *bGain = nullptr;
+    RadioGroup *peak = nullptr;
+    TrackBar *peakOnBar = nullptr;
+    RadioGroup *alc = nullptr;
+    TrackBar *alcAutoBar = nullptr, *alcFixBar = nullptr;
+    RadioGroup *aes = nullptr;
+    TrackBar *aesAutoBar = nullptr;
+    QComboBox *aesFixBox = nullptr;
+    RadioGroup *preset = nullptr;
+    QPushButton *presetSet = nullptr;
+    RadioGroup *poOsd = nullptr, *poOsdUd = nullptr;
+    // BLC, mark, language, alarm.
+    RadioGroup *blc = nullptr;
+    TrackBar *blcSensBar = nullptr;
+    QList<QCheckBox *> blcArea; // BLCCheck01..48
+    RadioGroup *mark = nullptr;
+    QPushButton *markUp = nullptr, *markDown = nullptr, *markLeft = nullptr, *markRight = nullptr;
+    RadioGroup *language = nullptr;
+    QLineEdit *alarmNo = nullptr;
+    SpinButton *alarmSpin = nullptr;
+    RadioGroup *pushSW = nullptr;
+    // The lens group.
+    QLineEdit *zoomStep = nullptr;
+    SpinButton *zoomSpin = nullptr;
+    QPushButton *getZoomCurrent = nullptr;
+    TrackBar *zoomStepBar = nullptr;
+    QLineEdit *focusStep = nullptr;
+    SpinButton *focusSpin = nullptr;
+    TrackBar *focusStepBar = nullptr;
+    QCheckBox *autoFocus = nullptr;
+    QPushButton *onePushAF = nullptr;
+    QCheckBox *currentCheck = nullptr;
+    RadioGroup *zoomTrack = nullptr;
+    TrackBar *zoomSpeedBar = nullptr, *focusSpeedBar = nullptr;
+    RadioGroup *digitalZoom = nullptr, *afSleep = nullptr, *zoomMag = nullptr;
+    QLineEdit *positionNo = nullptr;
+    SpinButton *positionSpin = nullptr;
+    QPushButton *posLoad = nullptr, *posSave = nullptr;
+    // The title.
+    QLineEdit *titleName = nullptr;
+    QComboBox *titlePosition = nullptr;
+    QPushButton *setTitle = nullptr;
+};
+
 // Creates the Easy page's controls (names, captions, items, ranges) on `panel4`.
-void BuildEasyPage(QWidget *panel4);
+EasyControls BuildEasyPage(QWidget *panel4);
 
 class EasyPage : public Page
 {
@@ -40,7 +103,7 @@ public:
     ~EasyPage() override;
 
     void build(QWidget *sheet) override;
-    // Finds the page's controls and connects their handlers.
+    // Connects the handlers of the controls the builder made.
     void install() override;
     void decode() override;
     void afterStart() override;
@@ -64,11 +127,14 @@ public:
     static constexpr int BarInterval = Bindings::BarInterval;
 
 private:
-    template <class T> T *find(const char *name) const { return ctl<T>(name); }
-
     void send(const std::vector<std::uint8_t> &bytes, int count = -1);
 
-    void connectInterlocked(const char *name, const char *partnerName);
+    void connectInterlocked(RadioGroup *group, RadioGroup *partner);
+    void bindSettings();
+    void bindButtons();
+    void bindBars();
+    void bindBlcArea();
+    void bindLens();
     // Handlers.
     void PresetClick(int item);
     void PresetSetClick();
@@ -83,6 +149,12 @@ private:
     void PosLoadClick();
     void PosSaveClick();
     void BLCAreaTick();
+    // Trans_end_easy's parts, by reply code.
+    void blcReply();
+    void whiteBalanceReply(int sub, int value);
+    void syncReply(int sub);
+    void levelReply(int sub);
+    void markReply(int sub, int value);
 
     // The value of a decimal edit; reports the conversion error when it is not a number.
     std::optional<int> DecimalValue(const QLineEdit *edit) const;
@@ -95,32 +167,11 @@ private:
     void DisableReadSet();
     void DisableAll(std::initializer_list<QWidget *> widgets);
 
+    EasyControls m_ui;
     StatusDecoder *m_decoder = nullptr;
     TitleEditor *m_titleEditor = nullptr;
     Bindings *m_bind = nullptr;
     BarTimer *m_blcAreaTimer = nullptr;
-
-    RadioGroup *m_blc = nullptr, *m_peak = nullptr, *m_alc = nullptr, *m_aes = nullptr;
-    RadioGroup *m_wbSelect = nullptr, *m_preset = nullptr, *m_sync = nullptr;
-    RadioGroup *m_initial = nullptr, *m_digitalZoom = nullptr, *m_pushSW = nullptr;
-    QPushButton *m_awb = nullptr, *m_presetSet = nullptr;
-    QPushButton *m_markUp = nullptr, *m_markDown = nullptr, *m_markLeft = nullptr,
-                *m_markRight = nullptr;
-    QPushButton *m_getZoomCurrent = nullptr, *m_onePushAF = nullptr;
-    QPushButton *m_posLoad = nullptr;
-    TrackBar *m_awbBar = nullptr, *m_atwBar = nullptr, *m_blcSensBar = nullptr;
-    TrackBar *m_phaseBar = nullptr, *m_peakOnBar = nullptr;
-    TrackBar *m_alcAutoBar = nullptr, *m_alcFixBar = nullptr, *m_aesAutoBar = nullptr;
-    TrackBar *m_zoomStepBar = nullptr, *m_focusStepBar = nullptr;
-    TrackBar *m_zoomSpeedBar = nullptr, *m_focusSpeedBar = nullptr;
-    QComboBox *m_aesFixBox = nullptr;
-    QLineEdit *m_phaseLevel = nullptr, *m_zoomStep = nullptr, *m_focusStep = nullptr;
-    QLineEdit *m_alarmNo = nullptr, *m_positionNo = nullptr;
-    SpinButton *m_zoomSpin = nullptr, *m_focusSpin = nullptr, *m_alarmSpin = nullptr,
-               *m_positionSpin = nullptr;
-    QCheckBox *m_hRev = nullptr, *m_vRev = nullptr;
-    QCheckBox *m_currentCheck = nullptr, *m_autoFocus = nullptr;
-    QWidget *m_blcArea[48] = {};
 };
 
 } // namespace h7q8

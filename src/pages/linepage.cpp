@@ -4,6 +4,7 @@
 #include "../link/protocol.h"
 #include "../ui/controls.h"
 #include "bindings.h"
+#include "pagekit.h"
 #include "statusdecoder.h"
 
 #include <QLineEdit>
@@ -39,7 +40,7 @@ void LinePage::build(QWidget *sheet)
     auto *panel5 = new QWidget(sheet);
     panel5->setObjectName(QStringLiteral("Panel5"));
     panel5->setGeometry(0, 0, 712, 466);
-    BuildLinePage(panel5);
+    m_ui = BuildLinePage(panel5);
 }
 
 LoadCommand LinePage::loadStep(int step, QString &error)
@@ -51,24 +52,13 @@ LoadCommand LinePage::loadStep(int step, QString &error)
 
 void LinePage::install()
 {
-    m_biasNum = ctl<QLineEdit>("BiasNum");
-    m_biasSpin = ctl<SpinButton>("BiasSpinButton");
-    m_set = ctl<QPushButton>("IRISAdjustSet");
-    m_exit = ctl<QPushButton>("IRISAdjustExit");
-    m_go = ctl<QPushButton>("AdjustGo");
-
-    if (m_set)
-        connect(m_set, &QPushButton::clicked, this, &LinePage::IRISAdjustSetClick);
-    if (m_exit)
-        connect(m_exit, &QPushButton::clicked, this, &LinePage::IRISAdjustExitClick);
-    if (m_go)
-        connect(m_go, &QPushButton::clicked, this, &LinePage::AdjustGoClick);
-    m_bind = new Bindings(m_ctx, sheet(), this);
-    m_bind->edit("BiasNum", {CLASS_WRITE, CODE_BIAS}, EditValue::HexByte);
-    if (m_biasSpin) {
-        connect(m_biasSpin, &SpinButton::downClick, this, [this] { BiasSpin(true); });
-        connect(m_biasSpin, &SpinButton::upClick, this, [this] { BiasSpin(false); });
-    }
+    connect(m_ui.irisSet, &QPushButton::clicked, this, &LinePage::IRISAdjustSetClick);
+    connect(m_ui.irisExit, &QPushButton::clicked, this, &LinePage::IRISAdjustExitClick);
+    connect(m_ui.adjustGo, &QPushButton::clicked, this, &LinePage::AdjustGoClick);
+    m_bind = new Bindings(m_ctx, this);
+    m_bind->edit(m_ui.biasNum, {CLASS_WRITE, CODE_BIAS}, EditValue::HexByte);
+    connect(m_ui.biasSpin, &SpinButton::downClick, this, [this] { BiasSpin(true); });
+    connect(m_ui.biasSpin, &SpinButton::upClick, this, [this] { BiasSpin(false); });
 }
 
 void LinePage::decode()
@@ -81,7 +71,7 @@ void LinePage::IRISAdjustSetClick()
     if (!m_ctx.Trans_chk())
         return;
     // Digital zoom off first; its echo enters the iris adjustment.
-    setOwnEnabled(m_set, false);
+    setOwnEnabled(m_ui.irisSet, false);
     m_ctx.send({CLASS_WRITE, CODE_LENS, SUB_DIGITAL_ZOOM, 0x00});
 }
 
@@ -97,31 +87,31 @@ void LinePage::AdjustGoClick()
     if (!m_ctx.Trans_chk())
         return;
     // Digital zoom off first; its echo starts the lens adjustment.
-    setOwnEnabled(m_go, false);
+    setOwnEnabled(m_ui.adjustGo, false);
     m_ctx.send({CLASS_WRITE, CODE_LENS, SUB_DIGITAL_ZOOM, 0x00});
 }
 
 void LinePage::BiasSpin(bool downArrow)
 {
-    if (!m_biasNum || !m_ctx.Trans_chk())
+    if (!m_ctx.Trans_chk())
         return;
-    const std::int32_t value = HexText(m_biasNum->text());
+    const std::int32_t value = HexText(m_ui.biasNum->text());
     if (value < 0 || value > 0xFF) {
-        m_ctx.dialogs.error(QStringLiteral("'%1' is not a valid integer value.").arg(m_biasNum->text()));
+        m_ctx.dialogs.error(NotAnInteger(m_ui.biasNum->text()));
         return;
     }
     // The edit's own handler sends the new value.
-    m_biasNum->setText(HexByteText(BiasStep(std::uint8_t(value), downArrow)));
+    m_ui.biasNum->setText(HexByteText(BiasStep(std::uint8_t(value), downArrow)));
 }
 
 void LinePage::IrisAdjusting(bool on)
 {
-    setOwnEnabled(m_biasNum, on);
-    setOwnEnabled(m_biasSpin, on);
-    setOwnEnabled(m_exit, on);
-    setOwnEnabled(m_go, !on);
+    setOwnEnabled(m_ui.biasNum, on);
+    setOwnEnabled(m_ui.biasSpin, on);
+    setOwnEnabled(m_ui.irisExit, on);
+    setOwnEnabled(m_ui.adjustGo, !on);
     if (!on)
-        setOwnEnabled(m_set, true);
+        setOwnEnabled(m_ui.irisSet, true);
 }
 
 void LinePage::Trans_end_line()
@@ -167,10 +157,10 @@ void LinePage::ReleaseWaitingStep()
     // An echo that will not come must not lock the procedures for the rest of
     // the run: a step still waiting goes back to idle. An iris adjustment
     // already entered stays, so that Exit can still leave it.
-    if (m_exit && ownEnabled(m_exit))
+    if (ownEnabled(m_ui.irisExit))
         return;
-    setOwnEnabled(m_set, true);
-    setOwnEnabled(m_go, true);
+    setOwnEnabled(m_ui.irisSet, true);
+    setOwnEnabled(m_ui.adjustGo, true);
 }
 
 } // namespace h7q8

@@ -15,8 +15,17 @@ namespace h7q8 {
 class Bindings;
 class SpinButton;
 
+// The Line page's controls, as its builder made them (their objectNames in comments).
+struct LineControls {
+    QLineEdit *biasNum = nullptr;       // BiasNum
+    SpinButton *biasSpin = nullptr;     // BiasSpinButton
+    QPushButton *irisSet = nullptr;     // IRISAdjustSet
+    QPushButton *irisExit = nullptr;    // IRISAdjustExit
+    QPushButton *adjustGo = nullptr;    // AdjustGo
+};
+
 // Creates the Line page's controls (names, captions, initial states) on `panel5`.
-void BuildLinePage(QWidget *panel5);
+LineControls BuildLinePage(QWidget *panel5);
 
 // The iris bias after one arrow click: the down arrow counts up and the up
 // arrow counts down, each held at its end of 0x00..0xFF.
@@ -51,9 +60,7 @@ private:
     void ReleaseWaitingStep();
 
     Bindings *m_bind = nullptr;
-    QLineEdit *m_biasNum = nullptr;
-    SpinButton *m_biasSpin = nullptr;
-    QPushButton *m_set = nullptr, *m_exit = nullptr, *m_go = nullptr;
+    LineControls m_ui;
 };
 
 } // namespace h7q8

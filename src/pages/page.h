@@ -17,9 +17,10 @@ public:
     explicit Page(PageContext &ctx, QObject *parent = nullptr) : QObject(parent), m_ctx(ctx) {}
 
     // Creates the page's controls on its tab sheet, the panel that loads
-    // disable included. Runs before any page's behaviour is installed.
+    // disable included, and keeps the builder's handles to them. Runs before
+    // any page's behaviour is installed.
     virtual void build(QWidget *sheet) = 0;
-    // Finds the controls and connects their handlers. Runs once every page is
+    // Connects the handlers of the page's controls. Runs once every page is
     // built, because decoders and handlers reach controls of other pages.
     virtual void install() {}
     // The page decoder: runs after the common decoder for every good reply
@@ -42,16 +43,6 @@ public:
     QWidget *sheet() const { return m_sheet; }
 
 protected:
-    // A control of this page by name (searched on this page's sheet only).
-    template <class T> T *ctl(const QString &name) const
-    {
-        T *found = m_sheet ? m_sheet->findChild<T *>(name) : nullptr;
-        if (!found)
-            PageContext::reportMissing(name);
-        return found;
-    }
-    template <class T> T *ctl(const char *name) const { return ctl<T>(QString::fromLatin1(name)); }
-
     void setSheet(QWidget *sheet) { m_sheet = sheet; }
 
     PageContext &m_ctx;

@@ -1,13 +1,12 @@
 #pragma once
 // What a page's behaviour and decoder reach: the link, the load state, the
-// dialogs, the shared tables, and the window's controls by name.
+// dialogs, the shared tables, and the window's controls by name (the index).
 
 #include "../link/cameralink.h"
 #include "../transfer/sequencer.h"
 #include "../ui/dialogs.h"
+#include "controlindex.h"
 
-#include <QHash>
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -32,7 +31,7 @@ class PageContext
 public:
     PageContext(CameraLink &link, LoadSequencer &seq, Dialogs &dialogs, SharedState &shared,
                 QWidget *root)
-        : link(link), seq(seq), dialogs(dialogs), shared(shared), m_root(root)
+        : link(link), seq(seq), dialogs(dialogs), shared(shared), m_root(root), m_index(root)
     {
     }
 
@@ -44,30 +43,22 @@ public:
     QWidget *root() const { return m_root; }
 
     // The control named `name` anywhere in the main window (the auxiliary
-    // windows are not part of it). A name nobody built is reported in debug
-    // builds: it is a typo or a page not built yet.
-    template <class T> T *ctl(const QString &name) const
-    {
-        QPointer<QObject> &slot = m_cache[name];
-        if (!slot || slot->objectName() != name) // gone, or renamed since
-            slot = m_root->findChild<QObject *>(name);
-        if (!slot)
-            reportMissing(name);
-        return qobject_cast<T *>(slot.data());
-    }
+    // windows are not part of it), through the window's one index: a name
+    // nobody built, or a control of another kind, is reported.
+    template <class T> T *ctl(const QString &name) const { return m_index.find<T>(name); }
 
-    // Takes every named control of the window into the lookup cache in one walk
-    // of the tree, once all pages are built: a first lookup of each name, a
-    // search of the whole window, would otherwise fall between a reply and the
-    // next command of the first load. Names not found then are searched for
-    // when asked, as before.
-    void indexControls();
+    // Makes the index, once all pages are built.
+    void indexControls() { m_index.build(); }
 
-    // Records a name looked up but never built (a typo, or a control of
-    // the wrong kind), once; debug builds also warn.
-    static void reportMissing(const QString &name);
-    // Every such name so far, for tests that build and run every page.
-    static QStringList missingNames();
+    // Records a name asked for but never built, once (through the index's report).
+    static void reportMissing(const QString &name) { ControlIndex::reportMissing(name); }
+    // Everything the index reported so far, for tests that build and run every page.
+    static QStringList missingNames() { return ControlIndex::report(); }
+
+    // The page on show, as the window says.
+    int pageOnShow() const { return seq.pageOnShow(); }
+    // The window's page tabs enabled again (a copy or a write lets the user change pages).
+    void enablePageControl() { seq.setPageControlEnabled(true); }
 
     // The common decoder with its shared routines; set once it exists.
     StatusDecoder *common = nullptr;
@@ -83,10 +74,8 @@ public:
     }
 
 private:
-    void indexChildren(const QObject *parent);
-
     QWidget *m_root;
-    mutable QHash<QString, QPointer<QObject>> m_cache;
+    ControlIndex m_index;
 };
 
 } // namespace h7q8

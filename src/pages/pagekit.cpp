@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QPushButton>
 #include <QSet>
 
@@ -155,14 +156,6 @@ QList<QCheckBox *> buildCheckGrid(QWidget *area, const QString &prefix)
     return boxes;
 }
 
-QList<QCheckBox *> findCheckGrid(const QWidget *root, const QString &prefix)
-{
-    QList<QCheckBox *> boxes;
-    for (int n = 1; n <= 48; ++n)
-        boxes.append(root ? root->findChild<QCheckBox *>(cellName(prefix, n)) : nullptr);
-    return boxes;
-}
-
 std::array<bool, 48> gridCells(const std::uint8_t *sixBytes)
 {
     std::array<bool, 48> cells{};
@@ -197,6 +190,12 @@ void decodeCheckGrid(const QList<QCheckBox *> &boxes, const std::uint8_t *sixByt
             boxes[n]->setChecked(cells[std::size_t(n)]);
 }
 
+void hexOnly(QLineEdit *edit)
+{
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,%1}").arg(edit->maxLength())), edit));
+}
+
 void preloadEditGlyphs(QWidget *root)
 {
     static const QString shown = QStringLiteral(
@@ -213,6 +212,11 @@ void preloadEditGlyphs(QWidget *root)
 }
 
 } // namespace kit
+
+QString NotAnInteger(const QString &text)
+{
+    return QStringLiteral("'%1' is not a valid integer value.").arg(text);
+}
 
 bool ReplyAccepted(PageContext &ctx)
 {

@@ -53,6 +53,8 @@ QComboBox *combo(QWidget *parent, const char *name, const QStringList &items, QR
 // `labelWidth` pixels of `geometry`, the bar the rest.
 TrackBar *labelledBar(QWidget *parent, const char *name, const QString &caption, int minimum,
                       int maximum, QRect geometry, int labelWidth);
+// Lets only hexadecimal digits be typed into `edit`, as many as it holds.
+void hexOnly(QLineEdit *edit);
 // The compact style of the settings pages: small regular font, group captions on the frame.
 void compactStyle(QWidget *panel);
 
@@ -61,8 +63,6 @@ void compactStyle(QWidget *panel);
 QList<QCheckBox *> buildCheckGrid(QWidget *area, const QString &prefix);
 // The name of box `n` (1..48) of the grid `prefix`.
 QString cellName(const QString &prefix, int n);
-// The 48 boxes of a grid built by buildCheckGrid, looked up under `root`; missing ones are null.
-QList<QCheckBox *> findCheckGrid(const QWidget *root, const QString &prefix);
 std::array<std::uint8_t, 6> encodeCheckGrid(const QList<QCheckBox *> &boxes);
 void decodeCheckGrid(const QList<QCheckBox *> &boxes, const std::uint8_t *sixBytes);
 // Row bytes to cell states and back, the pure half of the two above.
@@ -76,6 +76,9 @@ std::array<std::uint8_t, 6> gridBytes(const std::array<bool, 48> &cells);
 void preloadEditGlyphs(QWidget *root);
 
 } // namespace kit
+
+// The box text for an edit's text that is not a number.
+QString NotAnInteger(const QString &text);
 
 // A page decoder's first question: was the reply accepted (byte 1 0xA0)? If not,
 // the " Error " box is shown and the decoder stops.

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QTabWidget>
 
 #include <algorithm>
 
@@ -157,45 +156,18 @@ void StatusDecoder::readReply()
     const FrameStore &f = m_ctx.frames();
     const int b3 = f.rep(3);
     const int b4 = f.rep(4);
-    const int b5 = f.rep(5);
-
     switch (f.rep(2)) {
     case CODE_DSP:
-    case CODE_DSP_NO_STORE: {
-        const int value = f.repWord(4);
-        m_ctx.shared.RegisterImage[std::size_t(b3)] = value;
-        if (b3 == 0x01) {
-            resolution(value, false);
-        } else if (b3 == 0x2B) {
-            setBar("CromaBY", b4);
-            setBar("CromaRY", b5);
-        } else if (b3 == 0x40) {
-            videoStandard(value);
-        }
-        break;
-    }
-    case CODE_EEPROM:
-        if (f.repWord(3) == 0x0151 && f.repWord(5) >= 256)
-            for (const char *name : WB_CONTROLS)
-                setEnabled(name, false);
-        break;
-    case CODE_TITLE:
-        if (b3 == 1) {
-            if (TitlePartMerge)
-                TitlePartMerge(b4, &f.reply[5]);
-        } else if (b3 == 3) {
-            setCombo("Ctitlepos", b4);
-        }
-        break;
+    case CODE_DSP_NO_STORE: dspReply(); break;
+    case CODE_EEPROM: eepromReply(); break;
+    case CODE_TITLE: titleReply(); break;
     case CODE_BLC:
         if (b3 == 0) {
             InterlockedReport(QStringLiteral("BLC"), b4);
             blcEnabling();
         }
         break;
-    case CODE_BLC_AREA:
-        BlcAreaBits(&f.reply[3]);
-        break;
+    case CODE_BLC_AREA: BlcAreaBits(&f.reply[3]); break;
     case CODE_PICTURE:
         if (b3 == 3) {
             freezeState(b4);
@@ -208,107 +180,149 @@ void StatusDecoder::readReply()
         else if (b3 == 4)
             oneShotWhiteBalance(b4);
         break;
-    case CODE_SYNC:
-        if (b3 == 0) {
-            setRadio("Sync", b4);
-            phaseRange(f.repSignedWord(5), f.repSignedWord(7));
-            syncState(b4);
-        } else if (b3 == 1) {
-            phaseLevel(f.repSignedWord(4));
-        }
-        break;
-    case CODE_PRESET:
-        presetState(b4);
-        break;
+    case CODE_SYNC: syncReply(); break;
+    case CODE_PRESET: presetState(b4); break;
     case CODE_SYNC_USE:
-        if (b3 == 0)
-            setRadio("shut_disp_sel", b4);
-        else if (b3 == 1)
-            setRadio("sync_disp_sel", b4);
+        if (b3 == 0 || b3 == 1)
+            setRadio(b3 == 0 ? "shut_disp_sel" : "sync_disp_sel", b4);
         break;
-    case CODE_DELAY: {
-        const QString digits = Word4(f.repWord(3));
-        const char *const edits[] = {"rg_width", "shd_delay", "shp_delay", "rg_delay"};
-        for (int i = 0; i < 4; ++i)
-            setText(edits[i], digits.mid(i, 1));
-        break;
-    }
-    case CODE_OFFSET:
-        setText("pwm_ref", HexByteText(unsigned(b3)));
-        break;
-    case CODE_LENS:
-        LensStatusReply(false);
-        break;
-    case CODE_LEVEL:
-        // The levels are the table's plain rows; the modes settle their partners.
-        if (b4 != 0)
-            break;
-        if (b3 == 0) {
-            InterlockedReport(QStringLiteral("PEAK"), b5);
-            peakEnabling();
-        } else if (b3 == 1) {
-            InterlockedReport(QStringLiteral("ALC"), b5);
-            alcEnabling();
-        } else if (b3 == 2) {
-            InterlockedReport(QStringLiteral("AES"), b5);
-            aesEnabling();
-        }
-        break;
+    case CODE_DELAY: delayReply(); break;
+    case CODE_OFFSET: setText("pwm_ref", HexByteText(unsigned(b3))); break;
+    case CODE_LENS: LensStatusReply(false); break;
+    case CODE_LEVEL: levelReply(); break;
     case CODE_INITIAL:
         setRadio("Initial", b3);
         LensControlsEnable();
         break;
-    case CODE_POSITION:
-        if (b3 == 0) {
-            setNumber2("PositionNo", b4);
-            setNumber2("MASK_POS", b4);
-        } else if (b3 == 1) {
-            // A preset load in wait mode polls the lens whatever the link state says.
-            if (!enabledOwn("PosLoad") && m_ctx.ctl<QWidget>(QStringLiteral("PosLoad")))
-                m_ctx.send({CLASS_READ, CODE_LENS, 0x00});
-            auto *tabs = m_ctx.root()->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
-            if (tabs && tabs->currentIndex() == PageEasy2) {
-                // The Easy2 load takes over from step 1; its continuation must
-                // run the Easy2 steps, whatever page loaded last.
-                m_ctx.seq.CurrentLoadPage = PageEasy2;
-                m_ctx.seq.Trans_init(PageEasy2, 1);
-            }
-        } else if (b3 == 2) {
-            pushSwitchState(b4);
-        }
-        break;
-    case CODE_BIAS:
-        setText("BiasNum", HexByteText(unsigned(b3)));
-        break;
-    case CODE_MARK:
-        if (b3 == 0) {
-            markState(b4);
-        } else if (b3 == 1) {
-            m_ctx.shared.MarkX = std::uint16_t(f.repWord(4));
-            m_ctx.shared.MarkY = std::uint16_t(f.repWord(6));
-        }
-        break;
+    case CODE_POSITION: positionReply(); break;
+    case CODE_BIAS: setText("BiasNum", HexByteText(unsigned(b3))); break;
+    case CODE_MARK: markReply(); break;
     case CODE_MASK:
         if (b3 <= 3)
             maskReply();
         break;
-    case CODE_MOTION:
-        if (MotionSet)
-            MotionSet();
+    case CODE_MOTION: call(MotionSet); break;
+    case CODE_POWER_ON: call(PowerOnSet); break;
+    case CODE_COMM: call(CommIDSet); break;
+    case CODE_STATUS_BLOCK: statusBlock(b3); break;
+    default: break;
+    }
+}
+
+void StatusDecoder::call(const std::function<void()> &routine)
+{
+    if (routine)
+        routine();
+}
+
+void StatusDecoder::dspReply()
+{
+    const FrameStore &f = m_ctx.frames();
+    const int reg = f.rep(3);
+    const int value = f.repWord(4);
+    m_ctx.shared.RegisterImage[std::size_t(reg)] = value;
+    if (reg == 0x01) {
+        resolution(value, false);
+    } else if (reg == 0x2B) {
+        setBar("CromaBY", f.rep(4));
+        setBar("CromaRY", f.rep(5));
+    } else if (reg == 0x40) {
+        videoStandard(value);
+    }
+}
+
+void StatusDecoder::eepromReply()
+{
+    // An EEPROM word the white balance depends on locks its controls.
+    const FrameStore &f = m_ctx.frames();
+    if (f.repWord(3) == 0x0151 && f.repWord(5) >= 256)
+        for (const char *name : WB_CONTROLS)
+            setEnabled(name, false);
+}
+
+void StatusDecoder::titleReply()
+{
+    const FrameStore &f = m_ctx.frames();
+    if (f.rep(3) == 1) {
+        if (TitlePartMerge)
+            TitlePartMerge(f.rep(4), &f.reply[5]);
+    } else if (f.rep(3) == 3) {
+        setCombo("Ctitlepos", f.rep(4));
+    }
+}
+
+void StatusDecoder::syncReply()
+{
+    const FrameStore &f = m_ctx.frames();
+    if (f.rep(3) == 0) {
+        setRadio("Sync", f.rep(4));
+        phaseRange(f.repSignedWord(5), f.repSignedWord(7));
+        syncState(f.rep(4));
+    } else if (f.rep(3) == 1) {
+        phaseLevel(f.repSignedWord(4));
+    }
+}
+
+void StatusDecoder::delayReply()
+{
+    const QString digits = Word4(m_ctx.frames().repWord(3));
+    const char *const edits[] = {"rg_width", "shd_delay", "shp_delay", "rg_delay"};
+    for (int i = 0; i < 4; ++i)
+        setText(edits[i], digits.mid(i, 1));
+}
+
+void StatusDecoder::levelReply()
+{
+    // The levels are the table's plain rows; the modes settle their partners.
+    const FrameStore &f = m_ctx.frames();
+    if (f.rep(4) != 0)
+        return;
+    const int value = f.rep(5);
+    switch (f.rep(3)) {
+    case 0:
+        InterlockedReport(QStringLiteral("PEAK"), value);
+        peakEnabling();
         break;
-    case CODE_POWER_ON:
-        if (PowerOnSet)
-            PowerOnSet();
+    case 1:
+        InterlockedReport(QStringLiteral("ALC"), value);
+        alcEnabling();
         break;
-    case CODE_COMM:
-        if (CommIDSet)
-            CommIDSet();
-        break;
-    case CODE_STATUS_BLOCK:
-        statusBlock(b3);
+    case 2:
+        InterlockedReport(QStringLiteral("AES"), value);
+        aesEnabling();
         break;
     default:
         break;
+    }
+}
+
+void StatusDecoder::positionReply()
+{
+    const FrameStore &f = m_ctx.frames();
+    const int b3 = f.rep(3);
+    if (b3 == 0) {
+        setNumber2("PositionNo", f.rep(4));
+        setNumber2("MASK_POS", f.rep(4));
+    } else if (b3 == 1) {
+        // A preset load in wait mode polls the lens whatever the link state says.
+        if (!enabledOwn("PosLoad") && m_ctx.ctl<QWidget>(QStringLiteral("PosLoad")))
+            m_ctx.send({CLASS_READ, CODE_LENS, 0x00});
+        // The Easy2 load takes over from step 1.
+        if (m_ctx.pageOnShow() == PageEasy2)
+            m_ctx.seq.continueLoadAs(PageEasy2, 1);
+    } else if (b3 == 2) {
+        pushSwitchState(f.rep(4));
+    }
+}
+
+void StatusDecoder::markReply()
+{
+    const FrameStore &f = m_ctx.frames();
+    if (f.rep(3) == 0) {
+        markState(f.rep(4));
+    } else if (f.rep(3) == 1) {
+        m_ctx.shared.MarkX = std::uint16_t(f.repWord(4));
+        m_ctx.shared.MarkY = std::uint16_t(f.repWord(6));
     }
 }
 
@@ -337,7 +351,6 @@ void StatusDecoder::maskReply()
 void StatusDecoder::statusBlock(int block)
 {
     const FrameStore &f = m_ctx.frames();
-    auto b = [&f](int k) { return int(f.rep(k)); };
     switch (block) {
     case 0:
     case 1:
@@ -348,80 +361,100 @@ void StatusDecoder::statusBlock(int block)
         break;
     case 4:
         BlcAreaBits(&f.reply[4]);
-        WhiteBalanceMode(b(10));
+        WhiteBalanceMode(f.rep(10));
         break;
-    case 5:
-        syncState(b(4));
-        phaseRange(f.repSignedWord(5), f.repSignedWord(7));
-        phaseLevel(f.repSignedWord(9));
-        freezeState(b(14));
-        break;
-    case 6:
-        InterlockedReport(QStringLiteral("PEAK"), b(4));
-        peakEnabling();
-        InterlockedReport(QStringLiteral("ALC"), b(6));
-        alcEnabling();
-        InterlockedReport(QStringLiteral("AES"), b(9));
-        aesEnabling();
-        break;
-    case 7: {
-        LensValues zoom;
-        zoom.target = f.repWord(4);
-        zoom.current = f.repWord(6);
-        zoom.focusMax = f.repWord(8);
-        zoom.focusMin = f.repWord(10);
-        LensStatusApply(0, zoom, false);
-        break;
-    }
-    case 8: {
-        LensValues v;
-        v.value = b(4);
-        LensStatusApply(2, v, false);
-        v.value = b(5);
-        LensStatusApply(5, v, false);
-        v.value = b(6);
-        LensStatusApply(7, v, false);
-        setNumber2("PositionNo", b(7));
-        presetState(b(8));
-        pushSwitchState(b(9));
-        if (auto *onePush = m_ctx.ctl<QAction>(QStringLiteral("OnePush1")))
-            onePush->setText(b(13) == 0 ? QStringLiteral("OnePushAF-On")
-                                        : QStringLiteral("OnePushAF-Off"));
-        break;
-    }
+    case 5: syncBlock(); break;
+    case 6: levelBlock(); break;
+    case 7: zoomBlock(); break;
+    case 8: lensModesBlock(); break;
     case 9:
-        markState(b(4));
+        markState(f.rep(4));
         m_ctx.shared.MarkX = std::uint16_t(f.repWord(5));
         m_ctx.shared.MarkY = std::uint16_t(f.repWord(7));
         break;
-    case 10: {
-        LensValues v;
-        v.value = b(7);
-        LensStatusApply(6, v, false);
-        LensValues focus;
-        focus.target = f.repWord(8);
-        focus.current = f.repWord(10);
-        LensStatusApply(1, focus, false);
-        break;
-    }
-    case 11: {
-        const int reg1 = f.repWord(4);
-        m_ctx.shared.RegisterImage[0x01] = reg1;
-        resolution(reg1, true);
-        const int reg40 = f.repWord(6);
-        m_ctx.shared.RegisterImage[0x40] = reg40;
-        videoStandard(reg40);
-        InterlockedReport(QStringLiteral("BLC"), b(10));
-        blcEnabling();
-        oneShotWhiteBalance(b(11));
-        setRadio("Initial", b(12));
-        LensControlsEnable();
-        break;
-    }
+    case 10: focusBlock(); break;
+    case 11: registersBlock(); break;
     default: // blocks above 11 carry nothing this tool reads
         return;
     }
     plainBlockRows(block);
+}
+
+void StatusDecoder::syncBlock()
+{
+    const FrameStore &f = m_ctx.frames();
+    syncState(f.rep(4));
+    phaseRange(f.repSignedWord(5), f.repSignedWord(7));
+    phaseLevel(f.repSignedWord(9));
+    freezeState(f.rep(14));
+}
+
+void StatusDecoder::levelBlock()
+{
+    const FrameStore &f = m_ctx.frames();
+    InterlockedReport(QStringLiteral("PEAK"), f.rep(4));
+    peakEnabling();
+    InterlockedReport(QStringLiteral("ALC"), f.rep(6));
+    alcEnabling();
+    InterlockedReport(QStringLiteral("AES"), f.rep(9));
+    aesEnabling();
+}
+
+void StatusDecoder::zoomBlock()
+{
+    const FrameStore &f = m_ctx.frames();
+    LensValues zoom;
+    zoom.target = f.repWord(4);
+    zoom.current = f.repWord(6);
+    zoom.focusMax = f.repWord(8);
+    zoom.focusMin = f.repWord(10);
+    LensStatusApply(0, zoom, false);
+}
+
+void StatusDecoder::lensModesBlock()
+{
+    const FrameStore &f = m_ctx.frames();
+    LensValues v;
+    v.value = f.rep(4);
+    LensStatusApply(2, v, false);
+    v.value = f.rep(5);
+    LensStatusApply(5, v, false);
+    v.value = f.rep(6);
+    LensStatusApply(7, v, false);
+    setNumber2("PositionNo", f.rep(7));
+    presetState(f.rep(8));
+    pushSwitchState(f.rep(9));
+    if (auto *onePush = m_ctx.ctl<QAction>(QStringLiteral("OnePush1")))
+        onePush->setText(f.rep(13) == 0 ? QStringLiteral("OnePushAF-On")
+                                        : QStringLiteral("OnePushAF-Off"));
+}
+
+void StatusDecoder::focusBlock()
+{
+    const FrameStore &f = m_ctx.frames();
+    LensValues v;
+    v.value = f.rep(7);
+    LensStatusApply(6, v, false);
+    LensValues focus;
+    focus.target = f.repWord(8);
+    focus.current = f.repWord(10);
+    LensStatusApply(1, focus, false);
+}
+
+void StatusDecoder::registersBlock()
+{
+    const FrameStore &f = m_ctx.frames();
+    const int reg1 = f.repWord(4);
+    m_ctx.shared.RegisterImage[0x01] = reg1;
+    resolution(reg1, true);
+    const int reg40 = f.repWord(6);
+    m_ctx.shared.RegisterImage[0x40] = reg40;
+    videoStandard(reg40);
+    InterlockedReport(QStringLiteral("BLC"), f.rep(10));
+    blcEnabling();
+    oneShotWhiteBalance(f.rep(11));
+    setRadio("Initial", f.rep(12));
+    LensControlsEnable();
 }
 
 void StatusDecoder::plainBlockRows(int block)
@@ -720,84 +753,10 @@ void StatusDecoder::focusStepRange(int maximum, int minimum)
 void StatusDecoder::LensStatusApply(int kind, const LensValues &values, bool afterWrite)
 {
     const bool waitMode = isChecked("CurrentCheck");
-    const int t = values.target;
-    const int c = values.current;
     const int v = values.value;
-    // The follow-up conditions of the lens group after a focus status.
-    auto pushAndAlarm = [this] {
-        if (radioIndex("Initial") == 1 && radioIndex("Freeze") == 0)
-            setEnabled("PushSW", true);
-        if (radioIndex("PushSW") == 0)
-            for (const char *name : ALARM_GROUP)
-                setEnabled(name, true);
-    };
-
     switch (kind) {
-    case 0: {
-        if (waitMode && t != c) {
-            m_ctx.followUp({CLASS_READ, CODE_LENS, 0x00});
-            return;
-        }
-        if (!waitMode)
-            setEnabled("FocusStepBar", false);
-        if (auto *zoomBar = m_ctx.ctl<QSlider>(QStringLiteral("ZoomStepBar"))) {
-            const int selection = radioIndex("DigitalZoom");
-            const int extra = selection >= 0 && selection < int(DIGITAL_ZOOM_EXTRA.size())
-                                  ? DIGITAL_ZOOM_EXTRA[std::size_t(selection)]
-                                  : 0;
-            const int maximum = ZOOM_RANGE_MAX + extra;
-            zoomBar->setMaximum(maximum);
-            zoomBar->setMinimum(ZOOM_RANGE_MIN);
-            zoomBar->setTickInterval((maximum - ZOOM_RANGE_MIN) / 10);
-            zoomBar->setPageStep((maximum - ZOOM_RANGE_MIN) / 50);
-        }
-        setText("ZoomStep", Word4(t));
-        setBar("ZoomStepBar", t);
-        setText("CurrentZoom", Word4(c));
-        setText("FocusStepMax", Word4(values.focusMax));
-        setText("FocusStepMin", Word4(values.focusMin));
-        focusStepRange(values.focusMax, values.focusMin);
-        if (!waitMode && !isChecked("AutoFocus"))
-            setEnabled("FocusStepBar", true);
-        m_ctx.followUp({CLASS_READ, CODE_LENS, 0x01});
-        break;
-    }
-    case 1:
-        if (waitMode && t != c) {
-            m_ctx.followUp({CLASS_READ, CODE_LENS, 0x01});
-            return;
-        }
-        if (waitMode) {
-            setText("FocusStep", Word4(t));
-            setBar("FocusStepBar", t);
-            setText("CurrentFocus", Word4(c));
-            // Arrival: the lens group is released.
-            const bool autoFocus = isChecked("AutoFocus");
-            for (const char *name : {"PosLoad", "ZoomStep", "ZoomSpinButton", "ZoomStepBar",
-                                     "GetZoomCurrent"})
-                setEnabled(name, true);
-            if (!autoFocus)
-                for (const char *name : {"FocusStep", "FocusSpinButton", "FocusStepBar"})
-                    setEnabled(name, true);
-            for (const char *name : {"ZoomSpeedBar", "FocusSpeedBar", "DigitalZoom"})
-                setEnabled(name, true);
-            pushAndAlarm();
-            setEnabled("CurrentCheck", true);
-            setEnabled("AutoFocus", true);
-            if (!autoFocus)
-                setEnabled("OnePushAF", true);
-        } else {
-            setEnabled("FocusStepBar", false);
-            setText("FocusStep", Word4(t));
-            setBar("FocusStepBar", t);
-            setText("CurrentFocus", Word4(c));
-            if (!isChecked("AutoFocus"))
-                setEnabled("FocusStepBar", true);
-            setEnabled("DigitalZoom", true);
-            pushAndAlarm();
-            setEnabled("GetZoomCurrent", true);
-        }
-        break;
+    case 0: zoomStatus(values, waitMode); break;
+    case 1: focusStatus(values, waitMode); break;
     case 2:
         setChecked("AutoFocus", v != 0);
         for (const char *name : {"OnePushAF", "FocusStep", "FocusSpinButton", "FocusStepBar"})
@@ -815,46 +774,127 @@ void StatusDecoder::LensStatusApply(int kind, const LensValues &values, bool aft
             m_ctx.followUp({CLASS_WRITE, CODE_LENS_SEARCH});
         }
         break;
-    case 5:
-        if (!afterWrite)
-            setBar("ZoomSpeedBar", v);
-        break;
     case 6:
-        if (!afterWrite) {
+        if (afterWrite)
+            digitalZoomWritten();
+        else
             setRadio("DigitalZoom", v);
-            break;
+        break;
+    // Speeds and modes: a write's echo shows nothing new.
+    case 5: if (!afterWrite) setBar("ZoomSpeedBar", v); break;
+    case 7: if (!afterWrite) setBar("FocusSpeedBar", v); break;
+    case 8: if (!afterWrite) setRadio("AFSleep", v); break;
+    case 9: if (!afterWrite) setRadio("ZoomMag", v); break;
+    default: break;
+    }
+}
+
+// The follow-up conditions of the lens group after a focus status.
+void StatusDecoder::pushAndAlarm()
+{
+    if (radioIndex("Initial") == 1 && radioIndex("Freeze") == 0)
+        setEnabled("PushSW", true);
+    if (radioIndex("PushSW") == 0)
+        for (const char *name : ALARM_GROUP)
+            setEnabled(name, true);
+}
+
+void StatusDecoder::zoomRange()
+{
+    auto *zoomBar = m_ctx.ctl<QSlider>(QStringLiteral("ZoomStepBar"));
+    if (!zoomBar)
+        return;
+    const int selection = radioIndex("DigitalZoom");
+    const int extra = selection >= 0 && selection < int(DIGITAL_ZOOM_EXTRA.size())
+                          ? DIGITAL_ZOOM_EXTRA[std::size_t(selection)]
+                          : 0;
+    const int maximum = ZOOM_RANGE_MAX + extra;
+    zoomBar->setMaximum(maximum);
+    zoomBar->setMinimum(ZOOM_RANGE_MIN);
+    zoomBar->setTickInterval((maximum - ZOOM_RANGE_MIN) / 10);
+    zoomBar->setPageStep((maximum - ZOOM_RANGE_MIN) / 50);
+}
+
+void StatusDecoder::zoomStatus(const LensValues &values, bool waitMode)
+{
+    const int t = values.target;
+    if (waitMode && t != values.current) {
+        m_ctx.followUp({CLASS_READ, CODE_LENS, 0x00});
+        return;
+    }
+    if (!waitMode)
+        setEnabled("FocusStepBar", false);
+    zoomRange();
+    setText("ZoomStep", Word4(t));
+    setBar("ZoomStepBar", t);
+    setText("CurrentZoom", Word4(values.current));
+    setText("FocusStepMax", Word4(values.focusMax));
+    setText("FocusStepMin", Word4(values.focusMin));
+    focusStepRange(values.focusMax, values.focusMin);
+    if (!waitMode && !isChecked("AutoFocus"))
+        setEnabled("FocusStepBar", true);
+    m_ctx.followUp({CLASS_READ, CODE_LENS, 0x01});
+}
+
+void StatusDecoder::focusStatus(const LensValues &values, bool waitMode)
+{
+    const int t = values.target;
+    const int c = values.current;
+    if (waitMode && t != c) {
+        m_ctx.followUp({CLASS_READ, CODE_LENS, 0x01});
+        return;
+    }
+    if (waitMode) {
+        setText("FocusStep", Word4(t));
+        setBar("FocusStepBar", t);
+        setText("CurrentFocus", Word4(c));
+        lensArrived();
+        return;
+    }
+    setEnabled("FocusStepBar", false);
+    setText("FocusStep", Word4(t));
+    setBar("FocusStepBar", t);
+    setText("CurrentFocus", Word4(c));
+    if (!isChecked("AutoFocus"))
+        setEnabled("FocusStepBar", true);
+    setEnabled("DigitalZoom", true);
+    pushAndAlarm();
+    setEnabled("GetZoomCurrent", true);
+}
+
+// Wait mode: the focus reports arrival, and the lens group is released.
+void StatusDecoder::lensArrived()
+{
+    const bool autoFocus = isChecked("AutoFocus");
+    for (const char *name : {"PosLoad", "ZoomStep", "ZoomSpinButton", "ZoomStepBar", "GetZoomCurrent"})
+        setEnabled(name, true);
+    if (!autoFocus)
+        for (const char *name : {"FocusStep", "FocusSpinButton", "FocusStepBar"})
+            setEnabled(name, true);
+    for (const char *name : {"ZoomSpeedBar", "FocusSpeedBar", "DigitalZoom"})
+        setEnabled(name, true);
+    pushAndAlarm();
+    setEnabled("CurrentCheck", true);
+    setEnabled("AutoFocus", true);
+    if (!autoFocus)
+        setEnabled("OnePushAF", true);
+}
+
+// The echo of a digital-zoom write: what follows depends on the page on show.
+void StatusDecoder::digitalZoomWritten()
+{
+    const int page = m_ctx.pageOnShow();
+    if (page == PageEasy) {
+        // The zoom range depends on the new selection.
+        m_ctx.followUp({CLASS_READ, CODE_LENS, 0x00});
+    } else if (page == PageLine) {
+        if (m_ctx.ctl<QWidget>(QStringLiteral("IRISAdjustSet")) && !enabledOwn("IRISAdjustSet")) {
+            m_ctx.followUp({CLASS_WRITE, CODE_LEVEL, SUB_LEVEL_IRIS, 0x00});
+        } else if (m_ctx.ctl<QWidget>(QStringLiteral("AdjustGo")) && !enabledOwn("AdjustGo")
+                   && m_ctx.Trans_chk()) {
+            setEnabled("IRISAdjustSet", false);
+            m_ctx.send({CLASS_WRITE, CODE_LENS, SUB_LENS_ADJUST, 0x00});
         }
-        {
-            auto *tabs = m_ctx.root()->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
-            const int page = tabs ? tabs->currentIndex() : -1;
-            if (page == PageEasy) {
-                // The zoom range depends on the new selection.
-                m_ctx.followUp({CLASS_READ, CODE_LENS, 0x00});
-            } else if (page == PageLine) {
-                if (m_ctx.ctl<QWidget>(QStringLiteral("IRISAdjustSet")) && !enabledOwn("IRISAdjustSet")) {
-                    m_ctx.followUp({CLASS_WRITE, CODE_LEVEL, SUB_LEVEL_IRIS, 0x00});
-                } else if (m_ctx.ctl<QWidget>(QStringLiteral("AdjustGo")) && !enabledOwn("AdjustGo")
-                           && m_ctx.Trans_chk()) {
-                    setEnabled("IRISAdjustSet", false);
-                    m_ctx.send({CLASS_WRITE, CODE_LENS, SUB_LENS_ADJUST, 0x00});
-                }
-            }
-        }
-        break;
-    case 7:
-        if (!afterWrite)
-            setBar("FocusSpeedBar", v);
-        break;
-    case 8:
-        if (!afterWrite)
-            setRadio("AFSleep", v);
-        break;
-    case 9:
-        if (!afterWrite)
-            setRadio("ZoomMag", v);
-        break;
-    default:
-        break;
     }
 }
 

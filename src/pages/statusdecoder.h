@@ -73,9 +73,26 @@ public:
 private:
     QList<QCheckBox *> blcArea() const;
     void readReply();
+    static void call(const std::function<void()> &routine);
+    // Read replies, by command code.
+    void dspReply();
+    void eepromReply();
+    void titleReply();
+    void syncReply();
+    void delayReply();
+    void levelReply();
+    void positionReply();
+    void markReply();
     // A read-back of a setting the table shows from its reply alone; false when none.
     bool plainReadBack();
     void statusBlock(int block);
+    // Status blocks 5 to 11 beyond their plain rows.
+    void syncBlock();
+    void levelBlock();
+    void zoomBlock();
+    void lensModesBlock();
+    void focusBlock();
+    void registersBlock();
     // The settings of status block `block` that one reply byte shows alone.
     void plainBlockRows(int block);
     void showPlain(const settings::Setting &setting, int value);
@@ -97,6 +114,13 @@ private:
     void alcEnabling();
     void aesEnabling();
     void focusStepRange(int maximum, int minimum);
+    // Lens statuses (LensStatusApply's kinds 0, 1 and a digital-zoom write's echo).
+    void zoomStatus(const LensValues &values, bool waitMode);
+    void zoomRange();
+    void focusStatus(const LensValues &values, bool waitMode);
+    void lensArrived();
+    void pushAndAlarm();
+    void digitalZoomWritten();
 
     // Control access; each does nothing when its page is not built.
     void setRadio(const char *name, int index);

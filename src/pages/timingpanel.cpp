@@ -4,6 +4,7 @@
 #include "../link/protocol.h"
 #include "../ui/controls.h"
 #include "bindings.h"
+#include "pagekit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -56,109 +57,80 @@ int DelayStep(int value, bool up)
 
 } // namespace timing
 
-namespace {
-
-std::uint8_t hi(unsigned v)
-{
-    return std::uint8_t((v >> 8) & 0xFF);
-}
-std::uint8_t lo(unsigned v)
-{
-    return std::uint8_t(v & 0xFF);
-}
-
-} // namespace
-
-template <class T> T *TimingPanel::find(const char *name) const
-{
-    const QString n = QString::fromLatin1(name);
-    T *found = m_sheet ? m_sheet->findChild<T *>(n) : nullptr;
-    if (!found)
-        PageContext::reportMissing(n);
-    return found;
-}
-
-TimingPanel::TimingPanel(PageContext &ctx, QWidget *sheet, QObject *parent)
-    : QObject(parent), m_ctx(ctx), m_sheet(sheet)
+TimingPanel::TimingPanel(PageContext &ctx, const TimingControls &ui, QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_ui(ui)
 {
     setObjectName(QStringLiteral("TimingPanel"));
 
     // Sync and shutter use: sub-code 1 and 0, the item, then 0x01.
-    const std::pair<const char *, std::uint8_t> selectors[] = {{"sync_disp_sel", 0x01},
-                                                              {"shut_disp_sel", 0x00}};
-    for (const auto &[name, sub] : selectors)
-        if (auto *group = find<RadioGroup>(name))
-            connect(group, &RadioGroup::itemIndexChanged, this,
-                    [this, sub = sub](int item) { SyncShutterSend(sub, item); });
+    const std::pair<RadioGroup *, std::uint8_t> selectors[] = {{m_ui.syncUse, 0x01},
+                                                               {m_ui.shutterUse, 0x00}};
+    for (const auto &[group, sub] : selectors)
+        connect(group, &RadioGroup::itemIndexChanged, this,
+                [this, sub = sub](int item) { SyncShutterSend(sub, item); });
 
-    m_pwmRef = find<QLineEdit>("pwm_ref");
-    auto *bind = new Bindings(ctx, sheet, this);
-    bind->edit("pwm_ref", {CLASS_WRITE, CODE_OFFSET}, EditValue::HexByte, {0x01});
-    if (auto *s = find<SpinButton>("CSpinButton5")) {
-        connect(s, &SpinButton::upClick, this, [this] { OffsetSpin(true); });
-        connect(s, &SpinButton::downClick, this, [this] { OffsetSpin(false); });
-    }
+    auto *bind = new Bindings(ctx, this);
+    bind->edit(m_ui.pwmRef, {CLASS_WRITE, CODE_OFFSET}, EditValue::HexByte, {0x01});
+    connect(m_ui.pwmSpin, &SpinButton::upClick, this, [this] { OffsetSpin(true); });
+    connect(m_ui.pwmSpin, &SpinButton::downClick, this, [this] { OffsetSpin(false); });
 
+    connectDelays();
+    connectButtons();
+    connectBars();
+}
+
+void TimingPanel::connectDelays()
+{
     m_delaySend.setSingleShot(true);
     m_delaySend.setInterval(0);
     connect(&m_delaySend, &QTimer::timeout, this, &TimingPanel::DelaySend);
-    static const char *const delaySpins[] = {"CSpinButton1", "CSpinButton2", "CSpinButton3",
-                                             "CSpinButton4"};
-    for (std::size_t k = 0; k < m_delays.size(); ++k) {
-        QLineEdit *e = m_delays[k] = find<QLineEdit>(timing::DELAY_EDITS[k]);
-        if (!e)
-            continue;
+    for (std::size_t k = 0; k < m_ui.delays.size(); ++k) {
+        QLineEdit *e = m_ui.delays[k];
         connect(e, &QLineEdit::textChanged, this, &TimingPanel::DelayChange);
-        if (auto *s = find<SpinButton>(delaySpins[k])) {
-            connect(s, &SpinButton::upClick, this, [this, e] { DelaySpin(e, true); });
-            connect(s, &SpinButton::downClick, this, [this, e] { DelaySpin(e, false); });
-        }
+        connect(m_ui.delaySpins[k], &SpinButton::upClick, this, [this, e] { DelaySpin(e, true); });
+        connect(m_ui.delaySpins[k], &SpinButton::downClick, this, [this, e] { DelaySpin(e, false); });
     }
+}
 
-    // Buttons that send a fixed command.
+// Buttons that send a fixed command, and the white balance's ATW.
+void TimingPanel::connectButtons()
+{
     struct Fixed {
-        const char *name;
+        QPushButton *button;
         std::array<std::uint8_t, 4> bytes;
     };
-    static const Fixed fixed[] = {
-        {"SaveAdjust", {CLASS_WRITE, CODE_ADJUST_KEEP, 0x00, 0xFF}},
-        {"CanAdjust", {CLASS_WRITE, CODE_ADJUST_KEEP, 0x01, 0xFF}},
-        {"pre_32", {CLASS_WRITE, CODE_PRESET_WB, 0x00, 0x01}},
-        {"pre_56", {CLASS_WRITE, CODE_PRESET_WB, 0x01, 0x01}},
+    const Fixed fixed[] = {
+        {m_ui.saveAdjust, {CLASS_WRITE, CODE_ADJUST_KEEP, 0x00, 0xFF}},
+        {m_ui.cancelAdjust, {CLASS_WRITE, CODE_ADJUST_KEEP, 0x01, 0xFF}},
+        {m_ui.pre32, {CLASS_WRITE, CODE_PRESET_WB, 0x00, 0x01}},
+        {m_ui.pre56, {CLASS_WRITE, CODE_PRESET_WB, 0x01, 0x01}},
     };
     for (const Fixed &f : fixed)
-        if (auto *b = find<QPushButton>(f.name))
-            connect(b, &QPushButton::clicked, this, [this, bytes = f.bytes] {
-                if (m_ctx.Trans_chk())
-                    m_ctx.link.send(bytes);
-            });
-
-    if (auto *wbSel = find<QCheckBox>("wb_sel"))
-        connect(wbSel, &QCheckBox::toggled, this, [this](bool checked) {
+        connect(f.button, &QPushButton::clicked, this, [this, bytes = f.bytes] {
             if (m_ctx.Trans_chk())
-                m_ctx.send({CLASS_WRITE, CODE_WHITE_BALANCE, 0x00, std::uint8_t(checked ? 0 : 1)});
+                m_ctx.link.send(bytes);
         });
 
-    // The bars write through their timers, armed on every change, a page
-    // load's included: a value the load shows is written back once the link is free.
-    m_cromaRY = find<TrackBar>("CromaRY");
-    m_cromaBY = find<TrackBar>("CromaBY");
-    m_ryGain = find<QLineEdit>("RY_Gain");
-    m_byGain = find<QLineEdit>("BY_Gain");
+    connect(m_ui.wbSel, &QCheckBox::toggled, this, [this](bool checked) {
+        if (m_ctx.Trans_chk())
+            m_ctx.send({CLASS_WRITE, CODE_WHITE_BALANCE, 0x00, std::uint8_t(checked ? 0 : 1)});
+    });
+}
+
+// The bars write through their timers, armed on every change, a page load's
+// included: a value the load shows is written back once the link is free.
+void TimingPanel::connectBars()
+{
     m_chromaTimer = new BarTimer(QStringLiteral("Timercrm"), timing::CHROMA_INTERVAL, this);
     m_chromaTimer->setTick([this] { ChromaTick(); });
-    for (TrackBar *b : {m_cromaRY, m_cromaBY})
-        if (b)
-            connect(b, &QSlider::valueChanged, m_chromaTimer, &BarTimer::arm);
+    for (TrackBar *b : {m_ui.cromaRY, m_ui.cromaBY})
+        connect(b, &QSlider::valueChanged, m_chromaTimer, &BarTimer::arm);
 
     for (std::size_t k = 0; k < timing::HUE_BARS.size(); ++k) {
-        const timing::HueBar &h = timing::HUE_BARS[k];
-        m_hueBars[k] = find<TrackBar>(h.bar);
-        m_hueDisplays[k] = find<QLineEdit>(h.display);
-        m_hueTimers[k] = new BarTimer(QString::fromLatin1(h.timer), timing::HUE_INTERVAL, this);
+        const QString name = QString::fromLatin1(timing::HUE_BARS[k].timer);
+        m_hueTimers[k] = new BarTimer(name, timing::HUE_INTERVAL, this);
         m_hueTimers[k]->setTick([this, k] { HueTick(k); });
-        if (m_hueBars[k])
-            connect(m_hueBars[k], &QSlider::valueChanged, m_hueTimers[k], &BarTimer::arm);
+        connect(m_ui.hueBars[k], &QSlider::valueChanged, m_hueTimers[k], &BarTimer::arm);
     }
 }
 
@@ -178,7 +150,7 @@ bool TimingPanel::hexValue(const QLineEdit *edit, std::int32_t &value) const
     if (value >= 0)
         return true;
     // Not a number: nothing is sent and nothing changes.
-    m_ctx.dialogs.error(QStringLiteral("'%1' is not a valid integer value.").arg(edit->text()));
+    m_ctx.dialogs.error(NotAnInteger(edit->text()));
     return false;
 }
 
@@ -191,18 +163,18 @@ void TimingPanel::SyncShutterSend(std::uint8_t sub, int item)
 
 void TimingPanel::OffsetSpin(bool up)
 {
-    if (!m_pwmRef || !m_ctx.Trans_chk())
+    if (!m_ctx.Trans_chk())
         return;
     std::int32_t value = 0;
-    if (!hexValue(m_pwmRef, value))
+    if (!hexValue(m_ui.pwmRef, value))
         return;
-    m_pwmRef->setText(HexByteText(unsigned(timing::OffsetStep(value, up)))); // which sends
+    m_ui.pwmRef->setText(HexByteText(unsigned(timing::OffsetStep(value, up)))); // which sends
 }
 
 void TimingPanel::DelayChange()
 {
-    for (QLineEdit *e : m_delays)
-        if (!e || e->text().size() != 1)
+    for (QLineEdit *e : m_ui.delays)
+        if (e->text().size() != 1)
             return;
     // A reply sets the four edits one after another; the command goes once,
     // with all four, when the reply has been handled. A change the link
@@ -214,14 +186,14 @@ void TimingPanel::DelayChange()
 
 void TimingPanel::DelaySend()
 {
-    for (QLineEdit *e : m_delays)
-        if (!e || e->text().size() != 1)
+    for (QLineEdit *e : m_ui.delays)
+        if (e->text().size() != 1)
             return;
     if (!m_ctx.Trans_chk())
         return;
     std::array<std::int32_t, 4> v{};
     for (std::size_t k = 0; k < v.size(); ++k)
-        if (!hexValue(m_delays[k], v[k]))
+        if (!hexValue(m_ui.delays[k], v[k]))
             return;
     const auto bytes = timing::DelayBytes(v[0], v[1], v[2], v[3]);
     m_ctx.send({CLASS_WRITE, CODE_DELAY, bytes[0], bytes[1], 0x01});
@@ -240,25 +212,23 @@ void TimingPanel::DelaySpin(QLineEdit *edit, bool up)
 
 void TimingPanel::ChromaTick()
 {
-    if (!m_chromaTimer->isArmed() || !m_cromaRY || !m_cromaBY)
+    if (!m_chromaTimer->isArmed())
         return;
     if (!m_ctx.Trans_chk())
         return; // stays armed and tries again
-    const std::uint16_t w = timing::ChromaWord(m_cromaRY->value(), m_cromaBY->value());
+    const std::uint16_t w = timing::ChromaWord(m_ui.cromaRY->value(), m_ui.cromaBY->value());
     m_ctx.shared.RegisterImage[timing::CHROMA_REGISTER] = w;
     m_chromaTimer->disarm();
-    m_ctx.send({CLASS_WRITE, CODE_DSP_NO_STORE, timing::CHROMA_REGISTER, hi(w), lo(w)});
-    if (m_ryGain)
-        m_ryGain->setText(QString::number(m_cromaRY->value()));
-    if (m_byGain)
-        m_byGain->setText(QString::number(m_cromaBY->value()));
+    m_ctx.send({CLASS_WRITE, CODE_DSP_NO_STORE, timing::CHROMA_REGISTER, HighByte(w), LowByte(w)});
+    m_ui.ryGain->setText(QString::number(m_ui.cromaRY->value()));
+    m_ui.byGain->setText(QString::number(m_ui.cromaBY->value()));
 }
 
 void TimingPanel::HueTick(std::size_t k)
 {
     BarTimer *t = m_hueTimers[k];
-    TrackBar *bar = m_hueBars[k];
-    if (!t->isArmed() || !bar)
+    TrackBar *bar = m_ui.hueBars[k];
+    if (!t->isArmed())
         return;
     if (!m_ctx.Trans_chk())
         return; // stays armed and tries again
@@ -267,9 +237,8 @@ void TimingPanel::HueTick(std::size_t k)
     const std::uint16_t w = timing::HueWord(std::uint32_t(image), bar->value());
     image = w;
     t->disarm();
-    m_ctx.send({CLASS_WRITE, CODE_DSP_NO_STORE, reg, hi(w), lo(w)});
-    if (m_hueDisplays[k])
-        m_hueDisplays[k]->setText(QString::number(bar->value()));
+    m_ctx.send({CLASS_WRITE, CODE_DSP_NO_STORE, reg, HighByte(w), LowByte(w)});
+    m_ui.hueDisplays[k]->setText(QString::number(bar->value()));
 }
 
 } // namespace h7q8

@@ -12,17 +12,37 @@
 #include <cstdint>
 
 class QAbstractButton;
+class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace h7q8 {
 
 class BarTimer;
+class RadioGroup;
 class SpinButton;
 class TrackBar;
 
+// Panel3's controls, as its builder made them (their objectNames in comments).
+struct TimingControls {
+    QWidget *panel = nullptr;                                     // Panel3
+    RadioGroup *syncUse = nullptr, *shutterUse = nullptr;         // sync_disp_sel, shut_disp_sel
+    QLineEdit *pwmRef = nullptr;                                  // pwm_ref
+    SpinButton *pwmSpin = nullptr;                                // CSpinButton5
+    QCheckBox *wbSel = nullptr;                                   // wb_sel
+    QPushButton *pre32 = nullptr, *pre56 = nullptr;               // pre_32, pre_56
+    std::array<QLineEdit *, 4> delays{};                          // timing::DELAY_EDITS
+    std::array<SpinButton *, 4> delaySpins{};                     // CSpinButton1..4
+    QPushButton *saveAdjust = nullptr, *cancelAdjust = nullptr;   // SaveAdjust, CanAdjust
+    TrackBar *cromaRY = nullptr, *cromaBY = nullptr;              // CromaRY, CromaBY
+    QLineEdit *ryGain = nullptr, *byGain = nullptr;               // RY_Gain, BY_Gain
+    std::array<TrackBar *, 4> hueBars{};                          // timing::HUE_BARS
+    std::array<QLineEdit *, 4> hueDisplays{};
+};
+
 // Creates Panel3, hidden, with its controls on the CCD Defect page's sheet.
-QWidget *BuildTimingPanel(QWidget *sheet);
+TimingControls BuildTimingPanel(QWidget *sheet);
 
 namespace timing {
 
@@ -60,15 +80,16 @@ class TimingPanel : public QObject
 {
     Q_OBJECT
 public:
-    // Finds the panel's controls under `sheet` and connects their handlers.
-    TimingPanel(PageContext &ctx, QWidget *sheet, QObject *parent);
+    // Connects the handlers of the panel's controls.
+    TimingPanel(PageContext &ctx, const TimingControls &ui, QObject *parent);
 
     // Timercrm, TimerRYP, TimerBYP, TimerRYN, TimerBYN; null for another name.
     BarTimer *timer(const QString &name) const;
 
 private:
-    template <class T> T *find(const char *name) const;
-
+    void connectButtons();
+    void connectDelays();
+    void connectBars();
     void SyncShutterSend(std::uint8_t sub, int item);
     void OffsetSpin(bool up);
     void DelayChange();
@@ -80,15 +101,9 @@ private:
     bool hexValue(const QLineEdit *edit, std::int32_t &value) const;
 
     PageContext &m_ctx;
-    QWidget *m_sheet;
-    QLineEdit *m_pwmRef = nullptr;
-    std::array<QLineEdit *, 4> m_delays{};
+    TimingControls m_ui;
     QTimer m_delaySend; // one delay command for the four edits of one change
-    TrackBar *m_cromaRY = nullptr, *m_cromaBY = nullptr;
-    QLineEdit *m_ryGain = nullptr, *m_byGain = nullptr;
     BarTimer *m_chromaTimer = nullptr;
-    std::array<TrackBar *, 4> m_hueBars{};
-    std::array<QLineEdit *, 4> m_hueDisplays{};
     std::array<BarTimer *, 4> m_hueTimers{};
 };
 

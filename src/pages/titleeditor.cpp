@@ -39,12 +39,11 @@ std::uint16_t TitleEditor::TitleEncode(const QString &text, int position)
     return title::Encode(text, position);
 }
 
-TitleEditor::TitleEditor(PageContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
+TitleEditor::TitleEditor(PageContext &ctx, QLineEdit *name, QComboBox *position, QPushButton *set,
+                         QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_name(name), m_position(position), m_set(set)
 {
     setObjectName(QStringLiteral("TitleEditor"));
-    m_name = m_ctx.ctl<QLineEdit>(QStringLiteral("CName"));
-    m_position = m_ctx.ctl<QComboBox>(QStringLiteral("Ctitlepos"));
-    m_set = m_ctx.ctl<QPushButton>(QStringLiteral("SetTitle"));
     if (m_set) {
         m_set->setEnabled(true);
         connect(m_set, &QPushButton::clicked, this, [this] { SetTitleClick(); });
@@ -59,7 +58,7 @@ void TitleEditor::SendPart(int part)
 {
     const QString text = m_name ? m_name->text() : QString();
     CameraLink &link = m_ctx.link;
-    const std::vector<std::uint8_t> prefix = Bindings::settingWrite("CName");
+    const std::vector<std::uint8_t> prefix = Bindings::settingWrite(m_name.data());
     if (prefix.empty())
         return;
     for (std::size_t k = 0; k < prefix.size(); ++k)
@@ -67,8 +66,8 @@ void TitleEditor::SendPart(int part)
     link.setCmd(4, std::uint8_t(part));
     for (int j = 0; j < PartLength; ++j) {
         const std::uint16_t code = TitleEncode(text, PartLength * part + j + 1);
-        link.setCmd(5 + 2 * j, std::uint8_t(code >> 8));
-        link.setCmd(6 + 2 * j, std::uint8_t(code & 0xFF));
+        link.setCmd(5 + 2 * j, HighByte(code));
+        link.setCmd(6 + 2 * j, LowByte(code));
     }
     link.StxCommand(14);
 }
@@ -86,7 +85,7 @@ void TitleEditor::CtitleposChange(int item)
 {
     if (item < 0 || !m_ctx.Trans_chk())
         return;
-    if (const auto command = Bindings::settingCommand("Ctitlepos", item); !command.empty())
+    if (const auto command = Bindings::settingCommand(m_position.data(), item); !command.empty())
         m_ctx.link.send(command);
 }
 

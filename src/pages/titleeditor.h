@@ -20,7 +20,10 @@ class TitleEditor : public QObject
 {
     Q_OBJECT
 public:
-    TitleEditor(PageContext &ctx, QObject *parent);
+    // Works the Easy page's title controls: the text `name` (CName), the
+    // position list `position` (Ctitlepos) and the `set` button (SetTitle).
+    TitleEditor(PageContext &ctx, QLineEdit *name, QComboBox *position, QPushButton *set,
+                QObject *parent);
 
     // Merges part `part` (0..3) with its five codes (10 bytes, high byte first) into CName.
     void TitlePartMerge(int part, const std::uint8_t *codes);

@@ -74,27 +74,23 @@ AfPage::AfPage(PageContext &ctx, QObject *parent) : Page(ctx, parent), m_saveNam
 void AfPage::build(QWidget *sheet)
 {
     setSheet(sheet);
-    BuildAfPage(sheet);
+    m_ui = BuildAfPage(sheet);
 }
 
 void AfPage::install()
 {
-    m_sel = ctl<RadioGroup>("af_sel");
-    m_memo = ctl<QPlainTextEdit>("Memo2");
-    m_fname = ctl<QLabel>("af_fname");
-    const std::pair<const char *, void (AfPage::*)()> handlers[] = {
-        {"af_1tim", &AfPage::af_1timClick},     {"af_smp_start", &AfPage::af_smp_startClick},
-        {"af_smp_stop", &AfPage::af_smp_stopClick}, {"af_clear", &AfPage::af_clearClick},
-        {"af_save", &AfPage::af_saveClick},
+    const std::pair<QPushButton *, void (AfPage::*)()> handlers[] = {
+        {m_ui.oneTime, &AfPage::af_1timClick}, {m_ui.start, &AfPage::af_smp_startClick},
+        {m_ui.stop, &AfPage::af_smp_stopClick}, {m_ui.clear, &AfPage::af_clearClick},
+        {m_ui.save, &AfPage::af_saveClick},
     };
-    for (const auto &[name, handler] : handlers)
-        if (auto *b = ctl<QPushButton>(name))
-            connect(b, &QPushButton::clicked, this, handler);
+    for (const auto &[button, handler] : handlers)
+        connect(button, &QPushButton::clicked, this, handler);
 }
 
 std::uint8_t AfPage::chosenCode() const
 {
-    const int item = m_sel ? m_sel->itemIndex() : 0;
+    const int item = m_ui.sel->itemIndex();
     return af::SAMPLE_CODES[item == 1 ? 1 : 0];
 }
 
@@ -125,7 +121,7 @@ void AfPage::af_smp_stopClick()
 
 void AfPage::af_clearClick()
 {
-    m_memo->clear();
+    m_ui.memo->clear();
 }
 
 void AfPage::Trans_end_af_dbg()
@@ -136,7 +132,7 @@ void AfPage::Trans_end_af_dbg()
     const std::optional<QString> line = af::SampleLine(f);
     if (!line)
         return; // the page's load and other replies: listed nowhere, never asked again
-    m_memo->appendPlainText(*line);
+    m_ui.memo->appendPlainText(*line);
     // The kind stays the reply's, whatever af_sel shows now.
     if (m_continuous)
         sendSample(f.rep(2));
@@ -153,13 +149,13 @@ void AfPage::af_saveClick()
         && !m_ctx.dialogs.confirm(QStringLiteral("Do you really want to over write %1?").arg(info.fileName()),
                                   QStringLiteral("Confirm")))
         return;
-    if (!WriteWholeFile(path, af::ListFileText(m_memo->toPlainText()))) {
+    if (!WriteWholeFile(path, af::ListFileText(m_ui.memo->toPlainText()))) {
         m_ctx.dialogs.message(QStringLiteral("File write Error occured"), QStringLiteral("File.ERR"),
                               MessageButtons::AbortRetryIgnore);
         return;
     }
     // Only a file that was written is named as the one last saved.
-    m_fname->setText(path);
+    m_ui.fname->setText(path);
 }
 
 } // namespace h7q8

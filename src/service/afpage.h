@@ -35,8 +35,20 @@ QByteArray ListFileText(const QString &text);
 
 } // namespace af
 
+// The AF page's controls, as its builder made them (their objectNames in comments).
+struct AfControls {
+    RadioGroup *sel = nullptr;        // af_sel
+    QPushButton *oneTime = nullptr;   // af_1tim
+    QPushButton *start = nullptr;     // af_smp_start
+    QPushButton *stop = nullptr;      // af_smp_stop
+    QPushButton *clear = nullptr;     // af_clear
+    QPushButton *save = nullptr;      // af_save
+    QPlainTextEdit *memo = nullptr;   // Memo2
+    QLabel *fname = nullptr;          // af_fname
+};
+
 // Creates Panel8 and every control of the page on `sheet`.
-void BuildAfPage(QWidget *sheet);
+AfControls BuildAfPage(QWidget *sheet);
 
 class AfPage : public Page
 {
@@ -65,9 +77,7 @@ private:
     void sendSample(std::uint8_t code);
     std::uint8_t chosenCode() const;
 
-    RadioGroup *m_sel = nullptr;
-    QPlainTextEdit *m_memo = nullptr;
-    QLabel *m_fname = nullptr;
+    AfControls m_ui;
     bool m_continuous = false;
     QString m_saveName;
 };

@@ -13,28 +13,31 @@
 
 namespace h7q8 {
 
-void BuildAfPage(QWidget *sheet)
+AfControls BuildAfPage(QWidget *sheet)
 {
+    AfControls ui;
     using namespace kit;
     auto *panel = new QWidget(sheet);
     panel->setObjectName(QStringLiteral("Panel8"));
     panel->setGeometry(0, 0, 712, 466);
 
-    auto *sel = radio(panel, "af_sel", QStringLiteral("SMP Select"),
-                      {QStringLiteral("AF , Focus"), QStringLiteral("AF Only")}, {8, 8, 150, 64}, 1);
-    sel->setItemIndex(0);
+    ui.sel = radio(panel, "af_sel", QStringLiteral("SMP Select"),
+                   {QStringLiteral("AF , Focus"), QStringLiteral("AF Only")}, {8, 8, 150, 64}, 1);
+    ui.sel->setItemIndex(0);
 
     struct ButtonRow {
         const char *name;
         const char *caption;
+        QPushButton *&made;
     };
-    constexpr ButtonRow BUTTONS[] = {
-        {"af_1tim", "1time"},   {"af_smp_start", "SMP Start"}, {"af_smp_stop", "SMP Stop"},
-        {"af_clear", "Clear"}, {"af_save", "Save"},
+    const ButtonRow buttons[] = {
+        {"af_1tim", "1time", ui.oneTime}, {"af_smp_start", "SMP Start", ui.start},
+        {"af_smp_stop", "SMP Stop", ui.stop}, {"af_clear", "Clear", ui.clear},
+        {"af_save", "Save", ui.save},
     };
     int y = 84;
-    for (const ButtonRow &b : BUTTONS) {
-        button(panel, b.name, QString::fromLatin1(b.caption), {8, y, 150, 28});
+    for (const ButtonRow &b : buttons) {
+        b.made = button(panel, b.name, QString::fromLatin1(b.caption), {8, y, 150, 28});
         y += 36;
     }
 
@@ -55,15 +58,16 @@ void BuildAfPage(QWidget *sheet)
     for (const Heading &h : HEADINGS)
         label(panel, h.name, QString::fromLatin1(h.text), {h.x, 8, 90, 18});
 
-    auto *memo = new QPlainTextEdit(panel);
-    memo->setObjectName(QStringLiteral("Memo2"));
-    memo->setFont(fixed);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setGeometry(168, 28, 536, 400);
+    ui.memo = new QPlainTextEdit(panel);
+    ui.memo->setObjectName(QStringLiteral("Memo2"));
+    ui.memo->setFont(fixed);
+    ui.memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ui.memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ui.memo->setGeometry(168, 28, 536, 400);
 
-    auto *fname = label(panel, "af_fname", QString(12, u' '), {168, 436, 536, 20});
-    fname->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ui.fname = label(panel, "af_fname", QString(12, u' '), {168, 436, 536, 20});
+    ui.fname->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return ui;
 }
 
 } // namespace h7q8

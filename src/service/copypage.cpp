@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include <algorithm>
 #include <climits>
@@ -42,37 +41,28 @@ CopyPage::~CopyPage() = default;
 void CopyPage::build(QWidget *sheet)
 {
     setSheet(sheet);
-    BuildCopyPage(sheet);
+    m_ui = BuildCopyPage(sheet);
 }
 
 void CopyPage::install()
 {
-    m_ctop = ctl<QPushButton>("CtopOK2");
-    m_ptoc = ctl<QPushButton>("ptocOk");
-    m_ptoc2 = ctl<QPushButton>("ptocOk2");
-    m_same = ctl<QCheckBox>("Same");
-    m_fname = ctl<QLabel>("Copyfname2");
-    m_caption = ctl<QLabel>("Label35");
-    m_progress = ctl<QProgressBar>("ProgressBar3");
-    m_complete = ctl<QLabel>("complete2");
-    m_select = ctl<RadioGroup>("Copy_select");
-    connect(m_ctop, &QPushButton::clicked, this, [this] { CtopOK2Click(); });
-    connect(m_ptoc, &QPushButton::clicked, this, [this] { ptocOkClick(); });
-    connect(m_ptoc2, &QPushButton::clicked, this, [this] { ptocOk2Click(); });
+    connect(m_ui.ctop, &QPushButton::clicked, this, [this] { CtopOK2Click(); });
+    connect(m_ui.ptoc, &QPushButton::clicked, this, [this] { ptocOkClick(); });
+    connect(m_ui.ptoc2, &QPushButton::clicked, this, [this] { ptocOk2Click(); });
     connect(&m_ctx.link, &CameraLink::blockSendWritten, this, [this] {
         if (mode() == PcToCameraBatch && m_running)
-            m_progress->setValue(m_progress->maximum());
+            m_ui.progress->setValue(m_ui.progress->maximum());
     });
 }
 
 int CopyPage::mode() const
 {
-    return m_select ? m_select->itemIndex() : Idle;
+    return m_ui.select->itemIndex();
 }
 
 void CopyPage::setMode(int mode)
 {
-    m_select->setItemIndex(mode);
+    m_ui.select->setItemIndex(mode);
 }
 
 int CopyPage::ctop_adr_chk(int value)
@@ -91,11 +81,11 @@ void CopyPage::begin(int mode, const QString &caption, bool clearName)
     m_replay = {};
     m_nextRecord = 0;
     setMode(mode);
-    m_caption->setText(caption);
-    m_progress->setValue(0);
-    m_complete->hide();
+    m_ui.caption->setText(caption);
+    m_ui.progress->setValue(0);
+    m_ui.complete->hide();
     if (clearName)
-        m_fname->setText(QString());
+        m_ui.fname->setText(QString());
 }
 
 void CopyPage::abandon()
@@ -115,7 +105,7 @@ void CopyPage::finish()
 {
     m_running = false;
     closeFile();
-    m_complete->show();
+    m_ui.complete->show();
     setMode(Idle);
 }
 
@@ -162,13 +152,13 @@ void CopyPage::CtopOK2Click()
         && !m_ctx.dialogs.confirm(QStringLiteral("Do you really want to over write %1?").arg(info.fileName()),
                                   QStringLiteral("Confirm")))
         return abandon();
-    m_fname->setText(path);
+    m_ui.fname->setText(path);
     ctop_adr_chk(0);
     m_running = true;
     m_nextAddress = 0;
     m_ctx.send({CLASS_READ, CODE_EEPROM, 0x00, 0x00}, 4);
-    m_progress->setMaximum(camerafile::WORDS);
-    m_progress->setValue(0);
+    m_ui.progress->setMaximum(camerafile::WORDS);
+    m_ui.progress->setValue(0);
 }
 
 void CopyPage::Trans_end_ctop()
@@ -181,16 +171,16 @@ void CopyPage::Trans_end_ctop()
     if (f.rep(2) != CODE_EEPROM || a >= camerafile::WORDS || a != m_nextAddress)
         return;
     m_words[std::size_t(a)] = w;
-    m_progress->setValue(a);
+    m_ui.progress->setValue(a);
     if (a < camerafile::WORDS - 1) {
         m_nextAddress = a + 1;
-        m_ctx.send({CLASS_READ, CODE_EEPROM, std::uint8_t(m_nextAddress >> 8),
-                    std::uint8_t(m_nextAddress & 0xFF)},
+        m_ctx.send({CLASS_READ, CODE_EEPROM, HighByte(m_nextAddress),
+                    LowByte(m_nextAddress)},
                    4);
         return;
     }
     m_running = false;
-    if (!writeCopyFile(m_fname->text())) {
+    if (!writeCopyFile(m_ui.fname->text())) {
         // The word buffer survives; the mode stays at Camera->PC.
         m_ctx.dialogs.message(WRITE_ERROR, FILE_CAPTION, MessageButtons::AbortRetryIgnore);
         return;
@@ -214,10 +204,10 @@ bool CopyPage::sameNameUsable() const
 
 QString CopyPage::chooseOpenFile(bool sameApplies)
 {
-    if (m_same->isChecked()) {
+    if (m_ui.same->isChecked()) {
         if (sameApplies && sameNameUsable())
             return m_openName;
-        m_same->setChecked(false);
+        m_ui.same->setChecked(false);
     }
     const QString path = m_ctx.dialogs.openFileName(m_openName, DAT_FILTER);
     if (!path.isEmpty())
@@ -233,15 +223,15 @@ void CopyPage::ptocOkClick()
     const QString path = chooseOpenFile(true);
     if (path.isEmpty())
         return abandon();
-    m_fname->setText(path);
-    m_same->setChecked(true);
+    m_ui.fname->setText(path);
+    m_ui.same->setChecked(true);
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly)) {
         readError();
         return abandon();
     }
-    m_progress->setMaximum(int(std::min<qint64>(m_file.size(), INT_MAX)));
-    m_progress->setValue(0);
+    m_ui.progress->setMaximum(int(std::min<qint64>(m_file.size(), INT_MAX)));
+    m_ui.progress->setValue(0);
     // Every line up to where the replay stops is read and checked before the
     // first goes out: a camera left half old, half new cannot be put right.
     const QByteArray data = m_file.readAll();
@@ -273,7 +263,7 @@ void CopyPage::sendRecord()
 {
     m_sentCode = m_ctx.link.store().cmd(2);
     m_ctx.link.StxCommand(camerafile::RECORD_BYTES);
-    m_progress->setValue(int(std::min<qsizetype>(m_replay.ends[m_nextRecord - 1], INT_MAX)));
+    m_ui.progress->setValue(int(std::min<qsizetype>(m_replay.ends[m_nextRecord - 1], INT_MAX)));
     // Every word record before it was answered; the reset restarts the camera,
     // and its reply, if any, finds the copy ended.
     if (m_ctx.link.store().cmd(1) == camerafile::KIND_END)
@@ -293,28 +283,27 @@ void CopyPage::singleStep()
 
 void CopyPage::ptocOk2Click()
 {
-    m_complete->hide();
+    m_ui.complete->hide();
     if (!m_ctx.Trans_chk())
         return;
     begin(PcToCameraBatch, QStringLiteral("PC->Camera"), false);
     // The name shown on the page says whether a file was taken before.
-    const QString path = chooseOpenFile(!m_fname->text().isEmpty());
+    const QString path = chooseOpenFile(!m_ui.fname->text().isEmpty());
     if (path.isEmpty())
         return abandon();
-    m_fname->setText(path);
+    m_ui.fname->setText(path);
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly)) {
         readError();
         return abandon();
     }
-    m_progress->setMaximum(int(std::min<qint64>(m_file.size(), INT_MAX)));
-    m_progress->setValue(16);
+    m_ui.progress->setMaximum(int(std::min<qint64>(m_file.size(), INT_MAX)));
+    m_ui.progress->setValue(16);
     if (!make_allrec())
         return abandon();
-    m_progress->setValue(m_progress->value() + 256);
-    if (auto *tabs = m_ctx.ctl<QTabWidget>(QStringLiteral("PageControl1")))
-        tabs->setEnabled(true);
-    m_same->setFocus();
+    m_ui.progress->setValue(m_ui.progress->value() + 256);
+    m_ctx.enablePageControl();
+    m_ui.same->setFocus();
     m_running = true;
     m_ctx.link.SohCommand(m_image);
 }
@@ -338,11 +327,11 @@ bool CopyPage::make_allrec()
 
 void CopyPage::batchReplied()
 {
-    m_progress->setValue(m_progress->maximum());
+    m_ui.progress->setValue(m_ui.progress->maximum());
     m_running = false;
     if (auto *reset = m_ctx.ctl<QAction>(QStringLiteral("Reset1")))
         reset->trigger();
-    m_same->setChecked(true);
+    m_ui.same->setChecked(true);
     finish();
 }
 

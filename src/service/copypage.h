@@ -29,8 +29,21 @@ namespace h7q8 {
 
 class RadioGroup;
 
+// The Copy page's controls, as its builder made them (their objectNames in comments).
+struct CopyControls {
+    QPushButton *ctop = nullptr;     // CtopOK2
+    QPushButton *ptoc = nullptr;     // ptocOk
+    QPushButton *ptoc2 = nullptr;    // ptocOk2
+    QCheckBox *same = nullptr;       // Same
+    QLabel *fname = nullptr;         // Copyfname2
+    QLabel *caption = nullptr;       // Label35
+    QProgressBar *progress = nullptr; // ProgressBar3
+    QLabel *complete = nullptr;      // complete2
+    RadioGroup *select = nullptr;    // Copy_select
+};
+
 // Creates Panel7 and every control of the page on `sheet`.
-void BuildCopyPage(QWidget *sheet);
+CopyControls BuildCopyPage(QWidget *sheet);
 
 class CopyPage : public Page
 {
@@ -104,15 +117,7 @@ private:
     bool sameNameUsable() const;
     void readError();
 
-    QPushButton *m_ctop = nullptr;
-    QPushButton *m_ptoc = nullptr;
-    QPushButton *m_ptoc2 = nullptr;
-    QCheckBox *m_same = nullptr;
-    QLabel *m_fname = nullptr;
-    QLabel *m_caption = nullptr;
-    QProgressBar *m_progress = nullptr;
-    QLabel *m_complete = nullptr;
-    RadioGroup *m_select = nullptr;
+    CopyControls m_ui;
 
     bool m_running = false;
     int m_nextAddress = 0;           // Camera->PC: the word asked for

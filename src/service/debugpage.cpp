@@ -13,29 +13,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTabWidget>
 
 namespace h7q8 {
 
 namespace {
-
-std::uint8_t hi(unsigned v)
-{
-    return std::uint8_t((v >> 8) & 0xFF);
-}
-std::uint8_t lo(unsigned v)
-{
-    return std::uint8_t(v & 0xFF);
-}
-
-// The motor buttons: motor (0 zoom, 1 focus) and the direction a press starts.
-struct MotorButton {
-    const char *name;
-    std::uint8_t motor, direction;
-};
-constexpr MotorButton MOTOR_BUTTONS[] = {
-    {"mz_wide", 0, 2}, {"mz_tele", 0, 1}, {"mf_inf", 1, 2}, {"mf_near", 1, 1}};
-constexpr MotorButton STOP_BUTTONS[] = {{"mz_stop", 0, 0}, {"mf_stop", 1, 0}};
 
 } // namespace
 
@@ -52,7 +33,7 @@ void DebugPage::build(QWidget *sheet)
     m_panel = new QWidget(sheet);
     m_panel->setObjectName(QStringLiteral("Panel2"));
     m_panel->setGeometry(0, 0, 712, 466);
-    BuildDebugPage(m_panel);
+    m_ui = BuildDebugPage(m_panel);
 }
 
 void DebugPage::beforeStart()
@@ -88,38 +69,37 @@ void DebugPage::stopChains()
 
 void DebugPage::install()
 {
-    m_dspAdr = ctl<QComboBox>("DspAdr");
-    m_dspData = ctl<QLineEdit>("DspData");
-    m_dspRadix = ctl<QLineEdit>("DspRadix");
-    m_noWrite = ctl<QCheckBox>("NoWrite");
-    m_eepRam = ctl<QCheckBox>("EEP_RAM");
-    m_ramRepeat = ctl<QCheckBox>("RamRepeat");
-    m_sendBuffer = ctl<QLineEdit>("SendBuffer");
-    m_ramAdr = ctl<QLineEdit>("ramAdr");
-    m_ramCount = ctl<QLineEdit>("RamCount");
-    m_ramAdrWr = ctl<QLineEdit>("ramAdrwr");
-    m_ramSendBuff = ctl<QLineEdit>("ram_send_buff");
-    m_memo = ctl<QPlainTextEdit>("Memo1");
-    m_rdAdr = ctl<QPlainTextEdit>("RdAdr");
+    connect(m_ui.dspAdr, &QComboBox::currentIndexChanged, this, &DebugPage::DspAdrChange);
+    connect(m_ui.dspData, &QLineEdit::textChanged, this, &DebugPage::DspDataChange);
+    connect(m_ui.dspRadix, &QLineEdit::textChanged, this, &DebugPage::DspRadixChange);
+    connect(m_ui.dspSpin, &SpinButton::upClick, this, [this] { DspDatSpinClick(true); });
+    connect(m_ui.dspSpin, &SpinButton::downClick, this, [this] { DspDatSpinClick(false); });
+    installEeprom();
 
-    connect(m_dspAdr, &QComboBox::currentIndexChanged, this, &DebugPage::DspAdrChange);
-    connect(m_dspData, &QLineEdit::textChanged, this, &DebugPage::DspDataChange);
-    connect(m_dspRadix, &QLineEdit::textChanged, this, &DebugPage::DspRadixChange);
-    auto *dspSpin = ctl<SpinButton>("DspDatSpin");
-    connect(dspSpin, &SpinButton::upClick, this, [this] { DspDatSpinClick(true); });
-    connect(dspSpin, &SpinButton::downClick, this, [this] { DspDatSpinClick(false); });
+    connect(m_ui.ramSend, &QPushButton::clicked, this, &DebugPage::RamSendClick);
+    connect(m_ui.swSave, &QPushButton::clicked, this, [this] {
+        if (m_ctx.Trans_chk())
+            send({CLASS_WRITE, CODE_SAVE});
+    });
+    connect(m_ui.presetSave, &QPushButton::clicked, this, [this] {
+        if (m_ctx.Trans_chk())
+            send({CLASS_WRITE, CODE_PRESET, 0x01});
+    });
 
-    struct Names {
-        const char *address, *data, *addressSpin, *dataSpin;
-    };
-    constexpr Names EEPROM_NAMES[] = {{"eepadr", "Eepdata", "CSpinButton6", "CSpinButton7"},
-                                      {"eepadr2", "Eepdata2", "CSpinButton8", "CSpinButton9"}};
+    connect(m_ui.ramAdr, &QLineEdit::textChanged, this, &DebugPage::ramAdrChange);
+    connect(m_ui.ramCount, &QLineEdit::textChanged, this, &DebugPage::RamCountChange);
+    connect(m_ui.samp, &QPushButton::clicked, this, &DebugPage::sampClick);
+    connect(m_ui.ramWrite, &QPushButton::clicked, this, &DebugPage::btn_ram_wClick);
+    connect(m_ui.osdt, &QLineEdit::textChanged, this, &DebugPage::osdtChange);
+    connect(m_ui.osd8, &QLineEdit::textChanged, this, &DebugPage::osd8Change);
+    installMotors();
+}
+
+void DebugPage::installEeprom()
+{
     for (std::size_t i = 0; i < m_eeprom.size(); ++i) {
         EepromSpace &space = m_eeprom[i];
-        space.address = ctl<QLineEdit>(EEPROM_NAMES[i].address);
-        space.data = ctl<QLineEdit>(EEPROM_NAMES[i].data);
-        space.addressSpin = ctl<SpinButton>(EEPROM_NAMES[i].addressSpin);
-        space.dataSpin = ctl<SpinButton>(EEPROM_NAMES[i].dataSpin);
+        static_cast<DebugEepromControls &>(space) = m_ui.eeprom[i];
         connect(space.address, &QLineEdit::textChanged, this,
                 [this, &space](const QString &text) { eepadrChange(space, text); });
         connect(space.data, &QLineEdit::textChanged, this,
@@ -129,49 +109,36 @@ void DebugPage::install()
         connect(space.dataSpin, &SpinButton::upClick, this, [this, &space] { dataSpinClick(space, true); });
         connect(space.dataSpin, &SpinButton::downClick, this, [this, &space] { dataSpinClick(space, false); });
     }
+}
 
-    connect(ctl<QPushButton>("RamSend"), &QPushButton::clicked, this, &DebugPage::RamSendClick);
-    connect(ctl<QPushButton>("sw_save"), &QPushButton::clicked, this, [this] {
-        if (m_ctx.Trans_chk())
-            send({CLASS_WRITE, CODE_SAVE});
-    });
-    connect(ctl<QPushButton>("PresetSave"), &QPushButton::clicked, this, [this] {
-        if (m_ctx.Trans_chk())
-            send({CLASS_WRITE, CODE_PRESET, 0x01});
-    });
-
-    connect(m_ramAdr, &QLineEdit::textChanged, this, &DebugPage::ramAdrChange);
-    connect(m_ramCount, &QLineEdit::textChanged, this, &DebugPage::RamCountChange);
-    connect(ctl<QPushButton>("samp"), &QPushButton::clicked, this, &DebugPage::sampClick);
-    connect(ctl<QPushButton>("btn_ram_w"), &QPushButton::clicked, this, &DebugPage::btn_ram_wClick);
-    m_osdt = ctl<QLineEdit>("osdt");
-    m_osd8 = ctl<QLineEdit>("osd8");
-    connect(m_osdt, &QLineEdit::textChanged, this, &DebugPage::osdtChange);
-    connect(m_osd8, &QLineEdit::textChanged, this, &DebugPage::osd8Change);
-
-    // A press starts the motor, the release stops it; neither waits for the
-    // other's reply, since a command frame holds nothing back.
+// A press starts the motor (0 zoom, 1 focus), the release stops it; neither
+// waits for the other's reply, since a command frame holds nothing back.
+void DebugPage::installMotors()
+{
     auto motorCommand = [this](std::uint8_t motor, std::uint8_t direction) {
         if (m_ctx.Trans_chk())
             send({CLASS_WRITE, CODE_MOTOR, motor, direction});
     };
-    for (const MotorButton &b : MOTOR_BUTTONS) {
-        auto *button = ctl<QPushButton>(b.name);
-        connect(button, &QPushButton::pressed, this, [=] { motorCommand(b.motor, b.direction); });
-        connect(button, &QPushButton::released, this, [=] { motorCommand(b.motor, 0); });
+    for (std::size_t i = 0; i < m_ui.motors.size(); ++i) {
+        const auto motor = std::uint8_t(i);
+        const DebugMotorControls &buttons = m_ui.motors[i];
+        const std::pair<QPushButton *, std::uint8_t> starts[] = {{buttons.first, 2}, {buttons.second, 1}};
+        for (const auto &[button, direction] : starts) {
+            connect(button, &QPushButton::pressed, this,
+                    [=, direction = direction] { motorCommand(motor, direction); });
+            connect(button, &QPushButton::released, this, [=] { motorCommand(motor, 0); });
+        }
+        connect(buttons.stop, &QPushButton::clicked, this, [=] { motorCommand(motor, 0); });
     }
-    for (const MotorButton &b : STOP_BUTTONS)
-        connect(ctl<QPushButton>(b.name), &QPushButton::clicked, this,
-                [=] { motorCommand(b.motor, 0); });
 }
 
 // --- DSP registers ---------------------------------------------------------
 
 int DebugPage::chosenRegister() const
 {
-    if (!m_dspAdr || m_dspAdr->currentIndex() < 0)
+    if (m_ui.dspAdr->currentIndex() < 0)
         return -1;
-    return debug::DspItemRegister(m_dspAdr->currentText());
+    return debug::DspItemRegister(m_ui.dspAdr->currentText());
 }
 
 void DebugPage::DspAdrChange(int)
@@ -189,32 +156,31 @@ void DebugPage::DspDataChange(const QString &text)
         return;
     }
     const int reg = chosenRegister();
-    if (text.size() != m_dspData->maxLength() || reg < 0 || !m_ctx.Trans_chk())
+    if (text.size() != m_ui.dspData->maxLength() || reg < 0 || !m_ctx.Trans_chk())
         return;
     const std::uint16_t value = debug::FieldWord(text);
-    const bool noStore = m_noWrite && m_noWrite->isChecked();
-    send({CLASS_WRITE, noStore ? CODE_DSP_NO_STORE : CODE_DSP, std::uint8_t(reg), hi(value), lo(value)});
-    if (auto *tabs = m_ctx.ctl<QTabWidget>(QStringLiteral("PageControl1")))
-        tabs->setEnabled(true);
-    m_dspData->setFocus();
+    const bool noStore = m_ui.noWrite->isChecked();
+    send({CLASS_WRITE, noStore ? CODE_DSP_NO_STORE : CODE_DSP, std::uint8_t(reg), HighByte(value), LowByte(value)});
+    m_ctx.enablePageControl();
+    m_ui.dspData->setFocus();
 }
 
 void DebugPage::DspRadixChange(const QString &text)
 {
-    if (text.size() != m_dspRadix->maxLength())
+    if (text.size() != m_ui.dspRadix->maxLength())
         return;
     // Re-entered with the normalised text, which then stays as it is.
-    m_dspRadix->setText(HexWordText(debug::FieldWord(text)));
+    m_ui.dspRadix->setText(HexWordText(debug::FieldWord(text)));
 }
 
 void DebugPage::DspDatSpinClick(bool up)
 {
     if (chosenRegister() < 0)
         return;
-    const std::uint16_t data = debug::FieldWord(m_dspData->text());
-    const std::uint16_t mask = debug::FieldWord(m_dspRadix->text());
+    const std::uint16_t data = debug::FieldWord(m_ui.dspData->text());
+    const std::uint16_t mask = debug::FieldWord(m_ui.dspRadix->text());
     // Written like a typed value: its change handler sends it when it may.
-    m_dspData->setText(HexWordText(debug::MaskedStep(data, mask, up)));
+    m_ui.dspData->setText(HexWordText(debug::MaskedStep(data, mask, up)));
 }
 
 // --- EEPROM ----------------------------------------------------------------
@@ -227,7 +193,7 @@ int DebugPage::eepromAddress(const EepromSpace &space) const
 
 std::uint8_t DebugPage::writeCode(const EepromSpace &space) const
 {
-    if (space.code == CODE_EEPROM && m_eepRam && m_eepRam->isChecked())
+    if (space.code == CODE_EEPROM && m_ui.eepRam->isChecked())
         return CODE_EEPROM_WORKING;
     return space.code;
 }
@@ -237,7 +203,7 @@ void DebugPage::eepadrChange(EepromSpace &space, const QString &text)
     if (text.size() != space.address->maxLength() || !m_ctx.Trans_chk())
         return;
     const std::uint16_t address = debug::FieldWord(text);
-    send({CLASS_READ, space.code, hi(address), lo(address)});
+    send({CLASS_READ, space.code, HighByte(address), LowByte(address)});
 }
 
 void DebugPage::EepdataChange(EepromSpace &space, const QString &text)
@@ -250,7 +216,7 @@ void DebugPage::EepdataChange(EepromSpace &space, const QString &text)
     if (text.size() != space.data->maxLength() || address < 0 || !m_ctx.Trans_chk())
         return;
     const std::uint16_t data = debug::FieldWord(text);
-    send({CLASS_WRITE, writeCode(space), hi(unsigned(address)), lo(unsigned(address)), hi(data), lo(data)});
+    send({CLASS_WRITE, writeCode(space), HighByte(unsigned(address)), LowByte(unsigned(address)), HighByte(data), LowByte(data)});
 }
 
 void DebugPage::addressSpinClick(EepromSpace &space, bool up)
@@ -274,7 +240,7 @@ void DebugPage::RamSendClick()
     if (!m_ctx.Trans_chk())
         return;
     // Fourteen bytes of its own; the fifteenth place carries the camera id.
-    const auto bytes = debug::PairCommandDigits(m_sendBuffer->text());
+    const auto bytes = debug::PairCommandDigits(m_ui.sendBuffer->text());
     std::vector<std::uint8_t> command(bytes.begin(), bytes.end());
     command.push_back(0);
     send(command, 15);
@@ -284,7 +250,7 @@ void DebugPage::RamSendClick()
 
 int DebugPage::ramCount() const
 {
-    return std::max(0, debug::FieldValue(m_ramCount->text()));
+    return std::max(0, debug::FieldValue(m_ui.ramCount->text()));
 }
 
 void DebugPage::disp_ramadr(int start)
@@ -294,16 +260,16 @@ void DebugPage::disp_ramadr(int start)
 
 void DebugPage::disp_ramadr(int start, int count)
 {
-    m_rdAdr->setPlainText(debug::RamAddressLines(start, count).join(QLatin1Char('\n')));
+    m_ui.rdAdr->setPlainText(debug::RamAddressLines(start, count).join(QLatin1Char('\n')));
 }
 
 void DebugPage::ramAdrChange(const QString &text)
 {
-    if (text.size() != m_ramAdr->maxLength())
+    if (text.size() != m_ui.ramAdr->maxLength())
         return;
     const int value = debug::FieldValue(text);
     if (value < 0) {
-        m_rdAdr->clear();
+        m_ui.rdAdr->clear();
         return;
     }
     const int start = value & ~0xF;
@@ -311,17 +277,17 @@ void DebugPage::ramAdrChange(const QString &text)
     if (start < debug::RAM_FIRST)
         return;
     {
-        const QSignalBlocker quiet(m_ramAdr); // the aligned address is this same read-out
-        m_ramAdr->setText(HexWordText(unsigned(start)));
+        const QSignalBlocker quiet(m_ui.ramAdr); // the aligned address is this same read-out
+        m_ui.ramAdr->setText(HexWordText(unsigned(start)));
     }
     startRamRead(start);
 }
 
 void DebugPage::RamCountChange()
 {
-    if (m_ramAdr->text().size() != m_ramAdr->maxLength())
+    if (m_ui.ramAdr->text().size() != m_ui.ramAdr->maxLength())
         return;
-    const int value = debug::FieldValue(m_ramAdr->text());
+    const int value = debug::FieldValue(m_ui.ramAdr->text());
     if (value < 0)
         return;
     const int start = value & ~0xF;
@@ -334,7 +300,7 @@ void DebugPage::startRamRead(int start)
     m_ramBuffer.clear();
     m_ramRunning = false;
     if (ramCount() == 0) {
-        m_memo->clear();
+        m_ui.memo->clear();
         return; // nothing asked for: a repeat would read for ever
     }
     if (!m_ctx.Trans_chk())
@@ -349,7 +315,7 @@ void DebugPage::startRamRead(int start)
 
 void DebugPage::sendRamRead()
 {
-    send({CLASS_READ, CODE_RAM, hi(unsigned(m_ramNext)), lo(unsigned(m_ramNext)), 0x01});
+    send({CLASS_READ, CODE_RAM, HighByte(unsigned(m_ramNext)), LowByte(unsigned(m_ramNext)), 0x01});
     m_ramInFlight.back() = m_ramReadout;
 }
 
@@ -362,7 +328,7 @@ void DebugPage::ramReply()
     // chain beside this one. The camera repeats only the address's high byte
     // (reply byte 3), so what a reply answers is told by the order: replies
     // come in the order of their commands.
-    if (!m_ramRunning || m_ramAnswers != m_ramReadout || f.rep(3) != hi(unsigned(m_ramNext)))
+    if (!m_ramRunning || m_ramAnswers != m_ramReadout || f.rep(3) != HighByte(unsigned(m_ramNext)))
         return;
     for (int k : {5, 6})
         if (int(m_ramBuffer.size()) < debug::RAM_BUFFER)
@@ -381,23 +347,23 @@ void DebugPage::ramReply()
     }
     // Only what this read-out read is shown, and the address column has a line per dump line.
     const int shown = std::min(count, int(m_ramBuffer.size()));
-    m_memo->setPlainText(debug::RamDumpLines(m_ramBuffer, shown).join(QLatin1Char('\n')));
-    m_memo->setReadOnly(false);
+    m_ui.memo->setPlainText(debug::RamDumpLines(m_ramBuffer, shown).join(QLatin1Char('\n')));
+    m_ui.memo->setReadOnly(false);
     disp_ramadr(m_ramStart, shown);
     m_ramRunning = false;
-    if (m_ramRepeat->isChecked())
+    if (m_ui.ramRepeat->isChecked())
         startRamRead(m_ramStart);
 }
 
 void DebugPage::btn_ram_wClick()
 {
-    const QString address = m_ramAdrWr->text(), data = m_ramSendBuff->text();
-    if (address.size() != m_ramAdrWr->maxLength() || data.size() != m_ramSendBuff->maxLength())
+    const QString address = m_ui.ramAdrWr->text(), data = m_ui.ramSendBuff->text();
+    if (address.size() != m_ui.ramAdrWr->maxLength() || data.size() != m_ui.ramSendBuff->maxLength())
         return;
     const int a = debug::FieldValue(address);
     if (a < debug::RAM_FIRST || a > debug::RAM_LAST || !m_ctx.Trans_chk())
         return;
-    send({CLASS_WRITE, CODE_RAM, hi(unsigned(a)), lo(unsigned(a)), debug::FieldByte(data)});
+    send({CLASS_WRITE, CODE_RAM, HighByte(unsigned(a)), LowByte(unsigned(a)), debug::FieldByte(data)});
 }
 
 // --- Area sampling -----------------------------------------------------------
@@ -432,9 +398,9 @@ void DebugPage::areaReply()
         sendAreaRead();
         return;
     }
-    m_memo->setPlainText(debug::AreaTableLines(m_area).join(QLatin1Char('\n')));
+    m_ui.memo->setPlainText(debug::AreaTableLines(m_area).join(QLatin1Char('\n')));
     m_areaRunning = false;
-    if (m_ramRepeat->isChecked())
+    if (m_ui.ramRepeat->isChecked())
         sampClick();
 }
 
@@ -442,15 +408,15 @@ void DebugPage::areaReply()
 
 void DebugPage::osdtChange(const QString &text)
 {
-    if (text.size() != m_osdt->maxLength() || !m_ctx.Trans_chk())
+    if (text.size() != m_ui.osdt->maxLength() || !m_ctx.Trans_chk())
         return;
     const std::uint16_t value = debug::FieldWord(text);
-    send({CLASS_WRITE, CODE_OSD, 0x01, hi(value), lo(value)});
+    send({CLASS_WRITE, CODE_OSD, 0x01, HighByte(value), LowByte(value)});
 }
 
 void DebugPage::osd8Change(const QString &text)
 {
-    if (text.size() != m_osd8->maxLength() || !m_ctx.Trans_chk())
+    if (text.size() != m_ui.osd8->maxLength() || !m_ctx.Trans_chk())
         return;
     send({CLASS_WRITE, CODE_OSD, 0x00, debug::FieldByte(text)});
 }
@@ -480,7 +446,7 @@ void DebugPage::Trans_rd_dbg()
     switch (f.rep(2)) {
     case CODE_DSP:
         if (f.rep(3) == chosenRegister())
-            ownUpdate(m_dspData, m_dspOwn, HexWordText(unsigned(f.repWord(4))));
+            ownUpdate(m_ui.dspData, m_dspOwn, HexWordText(unsigned(f.repWord(4))));
         break;
     case CODE_EEPROM:
     case CODE_EEPROM2: {

@@ -21,8 +21,41 @@ namespace h7q8 {
 
 class SpinButton;
 
+// One EEPROM space's controls (eepadr, Eepdata, CSpinButton6, 7; the second
+// space eepadr2, Eepdata2, CSpinButton8, 9).
+struct DebugEepromControls {
+    QLineEdit *address = nullptr, *data = nullptr;
+    SpinButton *addressSpin = nullptr, *dataSpin = nullptr;
+};
+// One motor's buttons: the direction 2 (mz_wide, mf_inf), the direction 1
+// (mz_tele, mf_near) and the hidden stop (mz_stop, mf_stop).
+struct DebugMotorControls {
+    QPushButton *first = nullptr, *second = nullptr, *stop = nullptr;
+};
+
+// The Debug page's controls, as its builder made them (their objectNames in comments).
+struct DebugControls {
+    QComboBox *dspAdr = nullptr;                             // DspAdr
+    QLineEdit *dspData = nullptr, *dspRadix = nullptr;       // DspData, DspRadix
+    SpinButton *dspSpin = nullptr;                           // DspDatSpin
+    QCheckBox *noWrite = nullptr;                            // NoWrite
+    std::array<DebugEepromControls, 2> eeprom{};
+    QCheckBox *eepRam = nullptr;                             // EEP_RAM
+    QLineEdit *sendBuffer = nullptr;                         // SendBuffer
+    QPushButton *ramSend = nullptr, *swSave = nullptr;       // RamSend, sw_save
+    QLineEdit *osdt = nullptr, *osd8 = nullptr;              // osdt, osd8
+    std::array<DebugMotorControls, 2> motors{};              // zoom, focus
+    QLineEdit *ramAdr = nullptr, *ramCount = nullptr;        // ramAdr, RamCount
+    QCheckBox *ramRepeat = nullptr;                          // RamRepeat
+    QPushButton *samp = nullptr;                             // samp
+    QPlainTextEdit *rdAdr = nullptr, *memo = nullptr;        // RdAdr, Memo1
+    QLineEdit *ramAdrWr = nullptr, *ramSendBuff = nullptr;   // ramAdrwr, ram_send_buff
+    QPushButton *ramWrite = nullptr;                         // btn_ram_w
+    QPushButton *presetSave = nullptr;                       // PresetSave
+};
+
 // Creates the Debug page's controls (names, captions, lengths) on `panel2`.
-void BuildDebugPage(QWidget *panel2);
+DebugControls BuildDebugPage(QWidget *panel2);
 
 class DebugPage : public Page
 {
@@ -60,11 +93,7 @@ public:
 
 private:
     // One EEPROM space: its controls, its read and write command, its own-update mark.
-    struct EepromSpace {
-        QLineEdit *address = nullptr;
-        QLineEdit *data = nullptr;
-        SpinButton *addressSpin = nullptr;
-        SpinButton *dataSpin = nullptr;
+    struct EepromSpace : DebugEepromControls {
         std::uint8_t code = 0;
         bool own = false;
     };
@@ -73,6 +102,8 @@ private:
     // Writes `text` into `edit` as the camera's value: the change it causes sends nothing.
     static void ownUpdate(QLineEdit *edit, bool &mark, const QString &text);
     void stopChains();
+    void installEeprom();
+    void installMotors();
 
     // Handlers.
     void DspAdrChange(int index);
@@ -102,14 +133,7 @@ private:
     int ramCount() const;
 
     QWidget *m_panel = nullptr;
-    QComboBox *m_dspAdr = nullptr;
-    QLineEdit *m_dspData = nullptr, *m_dspRadix = nullptr;
-    QCheckBox *m_noWrite = nullptr, *m_eepRam = nullptr, *m_ramRepeat = nullptr;
-    QLineEdit *m_sendBuffer = nullptr;
-    QLineEdit *m_ramAdr = nullptr, *m_ramCount = nullptr;
-    QLineEdit *m_ramAdrWr = nullptr, *m_ramSendBuff = nullptr;
-    QLineEdit *m_osdt = nullptr, *m_osd8 = nullptr;
-    QPlainTextEdit *m_memo = nullptr, *m_rdAdr = nullptr;
+    DebugControls m_ui;
     bool m_dspOwn = false;
     std::array<EepromSpace, 2> m_eeprom{};
 

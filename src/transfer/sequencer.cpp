@@ -1,6 +1,7 @@
 #include "sequencer.h"
 
 #include "../link/cameralink.h"
+#include "../link/protocol.h"
 #include "../ui/dialogs.h"
 
 #include <utility>
@@ -29,7 +30,7 @@ LoadCommand PageLoad::command(std::initializer_list<std::uint8_t> bytes)
 
 LoadCommand PageLoad::loadStep(int step, QString &)
 {
-    return command({0x31, 0x0A, std::uint8_t(step == 0 ? 0x01 : 0x40)});
+    return command({CLASS_READ, CODE_DSP, std::uint8_t(step == 0 ? 0x01 : 0x40)});
 }
 
 namespace {
@@ -55,7 +56,7 @@ PageLoad &LoadSequencer::pageLoad(int page) const
 void LoadSequencer::Trans_init(int page, int step)
 {
     TransferStep = step + 1;
-    m_link.setCmd(1, 0x31);
+    m_link.setCmd(1, CLASS_READ);
     PageLoad &load = pageLoad(page);
     if (step >= 0 && step < load.endStep()) {
         QString error;
@@ -73,6 +74,12 @@ void LoadSequencer::Trans_init(int page, int step)
     m_host.setPageControlEnabled(true);
     m_host.setPagePanelsEnabled(true);
     releaseNext();
+}
+
+void LoadSequencer::continueLoadAs(int page, int step)
+{
+    CurrentLoadPage = std::uint8_t(page);
+    Trans_init(page, step);
 }
 
 void LoadSequencer::ReLoadClick()

@@ -106,6 +106,13 @@ public:
     LineHolder *holder() const { return m_holder; }
     // The step routine of `page` (Trans_init1..Trans_init8 for pages 0..7).
     void Trans_init(int page, int step);
+    // A decoder takes the running load over: it continues as `page`'s load from
+    // `step`, and so do its later steps, whatever page loaded last.
+    void continueLoadAs(int page, int step);
+    // The page on show, as the window says.
+    int pageOnShow() const { return m_host.pageOnShow(); }
+    // Enables or disables the window's page tabs.
+    void setPageControlEnabled(bool enabled) { m_host.setPageControlEnabled(enabled); }
     // The reply dispatch for one good reply.
     void Trans_end();
     // Runs the dispatch and continues a running load when no decoder took it over.

@@ -248,8 +248,7 @@ bool LineMonitor::save()
         return false;
     const QByteArray text = (QStringLiteral("ms\tdir\tbytes\tdecoded\n") + m_log.text(&settings::Describe)).toUtf8();
     if (!WriteWholeFile(path, text)) {
-        m_dialogs.message(QStringLiteral("File write Error occured"), QStringLiteral("File.ERR"),
-                          MessageButtons::AbortRetryIgnore);
+        m_dialogs.fileWriteError();
         return false;
     }
     return true;

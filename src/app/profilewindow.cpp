@@ -23,9 +23,6 @@ namespace h7q8 {
 
 namespace {
 
-const QString WRITE_ERROR = QStringLiteral("File write Error occured");
-const QString READ_ERROR = QStringLiteral("File read Error occured");
-const QString FILE_CAPTION = QStringLiteral("File.ERR");
 const QString SAVE_CAPTION = QStringLiteral("Save Settings");
 const QString APPLY_CAPTION = QStringLiteral("Apply Settings");
 const QString FIRST_SAVE_NAME = QStringLiteral("settings.profile");
@@ -309,7 +306,7 @@ void ProfileWindow::saveRead(ProfileChain::End end)
         profile.entries.push_back({s, *value});
     }
     if (!WriteWholeFile(m_path, settings::WriteProfile(profile))) {
-        dialogs.message(WRITE_ERROR, FILE_CAPTION, MessageButtons::AbortRetryIgnore);
+        dialogs.fileWriteError();
         return;
     }
     dialogs.message(QStringLiteral("The camera's settings were saved in %1.").arg(QFileInfo(m_path).fileName()),
@@ -328,13 +325,13 @@ void ProfileWindow::ApplySettingsClick()
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        dialogs.message(READ_ERROR, FILE_CAPTION, MessageButtons::AbortRetryIgnore);
+        dialogs.fileReadError();
         return;
     }
     // One byte past the bound is enough for the reader to refuse a file too large.
     const QByteArray bytes = file.read(settings::PROFILE_MAX_BYTES + 1);
     if (file.error() != QFileDevice::NoError) {
-        dialogs.message(READ_ERROR, FILE_CAPTION, MessageButtons::AbortRetryIgnore);
+        dialogs.fileReadError();
         return;
     }
     const settings::ProfileRead read = settings::ReadProfile(bytes);

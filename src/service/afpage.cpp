@@ -150,8 +150,7 @@ void AfPage::af_saveClick()
                                   QStringLiteral("Confirm")))
         return;
     if (!WriteWholeFile(path, af::ListFileText(m_ui.memo->toPlainText()))) {
-        m_ctx.dialogs.message(QStringLiteral("File write Error occured"), QStringLiteral("File.ERR"),
-                              MessageButtons::AbortRetryIgnore);
+        m_ctx.dialogs.fileWriteError();
         return;
     }
     // Only a file that was written is named as the one last saved.

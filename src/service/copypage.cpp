@@ -19,9 +19,6 @@ namespace h7q8 {
 
 namespace {
 
-const QString WRITE_ERROR = QStringLiteral("File write Error occured");
-const QString READ_ERROR = QStringLiteral("File read Error occured");
-const QString FILE_CAPTION = QStringLiteral("File.ERR");
 
 } // namespace
 
@@ -117,7 +114,7 @@ void CopyPage::closeFile()
 
 void CopyPage::readError()
 {
-    m_ctx.dialogs.message(READ_ERROR, FILE_CAPTION, MessageButtons::AbortRetryIgnore);
+    m_ctx.dialogs.fileReadError();
 }
 
 void CopyPage::cancelled()
@@ -182,7 +179,7 @@ void CopyPage::Trans_end_ctop()
     m_running = false;
     if (!writeCopyFile(m_ui.fname->text())) {
         // The word buffer survives; the mode stays at Camera->PC.
-        m_ctx.dialogs.message(WRITE_ERROR, FILE_CAPTION, MessageButtons::AbortRetryIgnore);
+        m_ctx.dialogs.fileWriteError();
         return;
     }
     finish();

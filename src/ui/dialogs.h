@@ -30,6 +30,16 @@ public:
     // File dialogs; an empty result means the user cancelled.
     virtual QString openFileName(const QString &fileName, const QString &filter) = 0;
     virtual QString saveFileName(const QString &fileName, const QString &filter) = 0;
+
+    // The boxes every part of the tool shows when a file cannot be written or read.
+    void fileWriteError()
+    {
+        message(QStringLiteral("File write Error occured"), QStringLiteral("File.ERR"), MessageButtons::AbortRetryIgnore);
+    }
+    void fileReadError()
+    {
+        message(QStringLiteral("File read Error occured"), QStringLiteral("File.ERR"), MessageButtons::AbortRetryIgnore);
+    }
 };
 
 // The real dialogs, parented to a window.

@@ -5,6 +5,7 @@
 #include "../pages/page.h"
 #include "../pages/pagekit.h"
 #include "../pages/statusdecoder.h"
+#include "../settings/settings.h"
 #include "../ui/controls.h"
 #include "auxwindows.h"
 #include "linemonitor.h"
@@ -430,13 +431,10 @@ void TFH7Q3::OnePush1Click()
 {
     if (!Trans_chk())
         return;
-    if (m_onePush->text() == QLatin1String("OnePushAF-On")) {
-        m_link->send({CLASS_WRITE, CODE_ZOOM_TRACK, 0x00, 0x01});
-        m_onePush->setText(QStringLiteral("OnePushAF-Off"));
-    } else {
-        m_link->send({CLASS_WRITE, CODE_ZOOM_TRACK, 0x00, 0x00});
-        m_onePush->setText(QStringLiteral("OnePushAF-On"));
-    }
+    // The item writes the ZOOM+AF setting, as the Easy page's ZOOMTR group does.
+    const bool on = m_onePush->text() == QLatin1String("OnePushAF-On");
+    m_link->send(settings::WriteCommand(*settings::Find(QStringLiteral("zoom-af")), on ? 1 : 0));
+    m_onePush->setText(on ? QStringLiteral("OnePushAF-Off") : QStringLiteral("OnePushAF-On"));
 }
 
 void TFH7Q3::pwlChange(const QString &text)

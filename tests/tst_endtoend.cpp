@@ -66,9 +66,10 @@ private slots:
         // Thirteen commands and replies at 9600 baud: well under two seconds.
         QTRY_COMPARE_WITH_TIMEOUT(window.sequencer().TransferStep, 0, 10000);
         QVERIFY(window.findChild<QWidget *>(QStringLiteral("Panel4"))->isEnabled());
-        // The last reply shown is the EEPROM word 0x0151.
-        QVERIFY2(window.statusPanelText(2).startsWith(QStringLiteral("A00C0151")),
-                 qPrintable(window.statusPanelText(2)));
+        // The last reply shown is the EEPROM word 0x0151. The reply panels are set once the
+        // dispatch that ended the load is done, which may come after the load's end is seen here.
+        QTRY_VERIFY2_WITH_TIMEOUT(window.statusPanelText(2).startsWith(QStringLiteral("A00C0151")),
+                                  qPrintable(window.statusPanelText(2)), 2000);
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Resolution"))->text(),
                  QStringLiteral("Hi-Resolution"));
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("TV"))->text(), QStringLiteral("NTSC"));

@@ -137,17 +137,7 @@ private:
         QByteArray frameIn;
         bool frameOpen = false;
         while (!m_stop) {
-            const Clock::time_point now = Clock::now();
-            Clock::time_point deadline = now + std::chrono::milliseconds(20);
-            if (!inbound.empty())
-                deadline = std::min(deadline, inbound.front().at);
-            if (!outbound.empty())
-                deadline = std::min(deadline, outbound.front().at);
-            const auto wait = std::max(deadline - now, Clock::duration::zero());
-            timespec ts{time_t(wait / std::chrono::seconds(1)),
-                        long((wait % std::chrono::seconds(1)) / std::chrono::nanoseconds(1))};
-            pollfd p{m_master, POLLIN, 0};
-            if (ppoll(&p, 1, &ts, nullptr) > 0 && (p.revents & POLLIN)) {
+            if (WaitForLine(m_master, inbound, outbound, std::chrono::milliseconds(20))) {
                 char buffer[4096];
                 const ssize_t got = ::read(m_master, buffer, sizeof buffer);
                 const Clock::time_point in = Clock::now();

@@ -117,17 +117,7 @@ Session Serve(const std::vector<std::string> &argvTemplate)
         if (lastReplyOut && inbound.empty() && outbound.empty() && !frameOpen
             && now - *lastReplyOut > QUIET_END)
             break;
-        Clock::time_point deadline = now + std::chrono::milliseconds(50);
-        if (!inbound.empty())
-            deadline = std::min(deadline, inbound.front().at);
-        if (!outbound.empty())
-            deadline = std::min(deadline, outbound.front().at);
-        const auto wait = std::max(deadline - now, Clock::duration::zero());
-        timespec ts{time_t(wait / std::chrono::seconds(1)),
-                    long((wait % std::chrono::seconds(1)) / std::chrono::nanoseconds(1))};
-        pollfd p{master, POLLIN, 0};
-        const int n = ppoll(&p, 1, &ts, nullptr);
-        if (n > 0 && (p.revents & POLLIN)) {
+        if (WaitForLine(master, inbound, outbound, std::chrono::milliseconds(50))) {
             char buffer[4096];
             const ssize_t got = ::read(master, buffer, sizeof buffer);
             const Clock::time_point in = Clock::now();

@@ -82,19 +82,9 @@ void ServeCamera(Line &line, const std::atomic<bool> &over)
     bool frameOpen = false;
     int frameBytes = 0;
     for (;;) {
-        const Clock::time_point now = Clock::now();
         if (over && inbound.empty() && outbound.empty())
             return;
-        Clock::time_point deadline = now + std::chrono::milliseconds(20);
-        if (!inbound.empty())
-            deadline = std::min(deadline, inbound.front().at);
-        if (!outbound.empty())
-            deadline = std::min(deadline, outbound.front().at);
-        const auto wait = std::max(deadline - now, Clock::duration::zero());
-        timespec ts{time_t(wait / std::chrono::seconds(1)),
-                    long((wait % std::chrono::seconds(1)) / std::chrono::nanoseconds(1))};
-        pollfd p{line.master, POLLIN, 0};
-        if (ppoll(&p, 1, &ts, nullptr) > 0 && (p.revents & POLLIN)) {
+        if (WaitForLine(line.master, inbound, outbound, std::chrono::milliseconds(20))) {
             char buffer[4096];
             const ssize_t got = ::read(line.master, buffer, sizeof buffer);
             const Clock::time_point in = Clock::now();

@@ -349,11 +349,6 @@ std::vector<Bytes> LoadReads()
     return reads;
 }
 
-Bytes ReportRead(const Setting &setting)
-{
-    return setting.report.read;
-}
-
 std::vector<Bytes> ReadsFor(const std::vector<const Setting *> &settings)
 {
     std::vector<Bytes> reads;

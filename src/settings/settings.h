@@ -100,8 +100,6 @@ const Setting *Partner(const Setting &setting);
 // The read commands a page load sends, in order, with the position read first
 // (masks are read at the position it reports).
 std::vector<Bytes> LoadReads();
-// The read command that answers for `setting` (the mask reads still without their position).
-Bytes ReportRead(const Setting &setting);
 // The reads whose replies hold the given settings, in load order.
 std::vector<Bytes> ReadsFor(const std::vector<const Setting *> &settings);
 
